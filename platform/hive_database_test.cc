@@ -1,0 +1,157 @@
+#include "platform/hive_database.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "testing/temp_dir.h"
+
+namespace vx {
+namespace {
+
+using ::testing::ElementsAre;
+
+RegValue Text(std::string name, std::string text) {
+  text.push_back('\0');
+  return RegValue{std::move(name), kRegSz, std::move(text)};
+}
+
+class HiveDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    hive_ = HiveDatabase::Open(dir_.File("HKEY_LOCAL_MACHINE.db"), true, &error);
+    ASSERT_NE(hive_, nullptr) << error;
+  }
+  TempDir dir_;
+  std::unique_ptr<HiveDatabase> hive_;
+};
+
+TEST_F(HiveDatabaseTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling) {
+  ASSERT_TRUE(hive_->WriteValue("Software\\Brell Software\\Vantorix\\Config",
+                                Text("iTimerInterval", "1000")));
+  EXPECT_TRUE(hive_->KeyExists("SOFTWARE\\brell software\\VANTORIX"));
+  ASSERT_TRUE(hive_->WriteValue("software\\BRELL SOFTWARE\\vantorix\\config",
+                                Text("ITIMERINTERVAL", "500")));
+  auto value = hive_->ReadValue("Software\\Brell Software\\Vantorix\\Config", "itimerinterval");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->name, "iTimerInterval");
+  EXPECT_EQ(value->data, std::string("500\0", 4));
+  EXPECT_THAT(hive_->ListSubkeys("Software"), ElementsAre("Brell Software"));
+}
+
+TEST_F(HiveDatabaseTest, SubkeysListInCaseInsensitiveOrder) {
+  for (const char* name : {"beta", "Alpha", "_under", "GAMMA", "alpha2"}) {
+    ASSERT_TRUE(hive_->CreateKey(std::string("Jobs\\") + name));
+  }
+  // Upper-case folding puts "_" (0x5F) after the letters, as the registry does.
+  EXPECT_THAT(hive_->ListSubkeys("Jobs"),
+              ElementsAre("Alpha", "alpha2", "beta", "GAMMA", "_under"));
+}
+
+TEST_F(HiveDatabaseTest, DeleteTreeTakesEverythingBelowAndNothingBeside) {
+  ASSERT_TRUE(hive_->WriteValue("Jobs\\A", Text("sJobName", "A")));
+  ASSERT_TRUE(hive_->WriteValue("Jobs\\A\\Sub\\Deeper", Text("x", "1")));
+  ASSERT_TRUE(hive_->WriteValue("Jobs\\AB", Text("sJobName", "AB")));
+  ASSERT_TRUE(hive_->WriteValue("Jobs\\A]", Text("sJobName", "A]")));
+  ASSERT_TRUE(hive_->DeleteTree("jobs\\a"));
+  EXPECT_FALSE(hive_->KeyExists("Jobs\\A"));
+  EXPECT_FALSE(hive_->KeyExists("Jobs\\A\\Sub\\Deeper"));
+  EXPECT_THAT(hive_->ListSubkeys("Jobs"), ElementsAre("AB", "A]"));
+  EXPECT_TRUE(hive_->ReadValue("Jobs\\AB", "sJobName"));
+  // Re-creating the key does not bring back old values.
+  ASSERT_TRUE(hive_->CreateKey("Jobs\\A\\Sub"));
+  EXPECT_FALSE(hive_->ReadValue("Jobs\\A\\Sub\\Deeper", "x"));
+  EXPECT_TRUE(hive_->DeleteTree("Jobs\\Missing"));
+}
+
+TEST_F(HiveDatabaseTest, BatchIsAllOrNothing) {
+  ASSERT_TRUE(hive_->BeginBatch());
+  ASSERT_TRUE(hive_->WriteValue("K", Text("a", "1")));
+  ASSERT_TRUE(hive_->WriteValue("K", Text("b", "2")));
+  ASSERT_TRUE(hive_->EndBatch(false));  // rollback
+  EXPECT_FALSE(hive_->KeyExists("K"));
+  ASSERT_TRUE(hive_->BeginBatch());
+  ASSERT_TRUE(hive_->WriteValue("K", Text("a", "1")));
+  ASSERT_TRUE(hive_->EndBatch(true));
+  EXPECT_TRUE(hive_->ReadValue("K", "a"));
+}
+
+TEST_F(HiveDatabaseTest, ValuesKeepTypeAndBinaryData) {
+  RegValue dword{"iSize", kRegDword, std::string("\x2a\0\0\0", 4)};
+  RegValue empty{"sEmpty", kRegSz, ""};
+  ASSERT_TRUE(hive_->WriteValue("K", dword));
+  ASSERT_TRUE(hive_->WriteValue("K", empty));
+  auto read = hive_->ReadValue("K", "iSize");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->type, kRegDword);
+  EXPECT_EQ(read->data, dword.data);
+  EXPECT_EQ(hive_->ReadValue("K", "sEmpty")->data, "");
+  ASSERT_TRUE(hive_->DeleteValue("K", "ISIZE"));
+  EXPECT_EQ(hive_->ListValues("K").size(), 1u);
+  EXPECT_FALSE(hive_->DeleteValue("Missing", "x"));
+}
+
+TEST(HiveDatabaseOpenTest, MissingFileWithoutCreateFails) {
+  TempDir dir;
+  std::string error;
+  EXPECT_EQ(HiveDatabase::Open(dir.File("HKEY_USERS.db"), false, &error), nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
+// Two processes write distinct values into one key at the same time; every write
+// that returned true is there at the end, and a killed writer leaves whole values.
+TEST(HiveDatabaseProcessTest, ConcurrentWritersLoseNothingAndSurviveKill) {
+  TempDir dir;
+  std::string file = dir.File("HKEY_LOCAL_MACHINE.db");
+  std::string error;
+  ASSERT_NE(HiveDatabase::Open(file, true, &error), nullptr);
+  constexpr int kWrites = 200;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    if (children[c] == 0) {
+      auto hive = HiveDatabase::Open(file, false, &error);
+      bool ok = hive != nullptr;
+      for (int i = 0; ok && i < kWrites; ++i) {
+        ok = hive->WriteValue("Shared\\Key",
+                              Text("v" + std::to_string(c) + "_" + std::to_string(i), "x"));
+      }
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  auto hive = HiveDatabase::Open(file, false, &error);
+  EXPECT_EQ(hive->ListValues("Shared\\Key").size(), 2u * kWrites);
+
+  // A writer killed with SIGKILL in the middle of its writes: each value it
+  // wrote before is complete, and the file still opens and writes.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t writer = fork();
+  if (writer == 0) {
+    auto own = HiveDatabase::Open(file, false, &error);
+    for (int i = 0;; ++i) {
+      own->WriteValue("Killed", Text("n" + std::to_string(i), std::string(1000, 'k')));
+      if (i == 10) (void)!write(ready[1], "r", 1);
+    }
+  }
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  auto values = hive->ListValues("Killed");
+  EXPECT_GE(values.size(), 11u);
+  for (const RegValue& value : values) EXPECT_EQ(value.data, std::string(1000, 'k') + '\0');
+  EXPECT_TRUE(hive->WriteValue("Killed", Text("after", "1")));
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,31 @@
+#ifndef VANTORIX_TESTING_TEMP_DIR_H_
+#define VANTORIX_TESTING_TEMP_DIR_H_
+
+#include <string>
+
+namespace vx {
+
+// A fresh directory under $TMPDIR (or /tmp) for one test, removed with all its
+// contents when the object goes away.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // path() + "/" + name.
+  std::string File(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// Whole contents of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& contents);
+
+}  // namespace vx
+
+#endif  // VANTORIX_TESTING_TEMP_DIR_H_
