@@ -1,0 +1,142 @@
+#include "service/mainform.h"
+
+#include <gtest/gtest.h>
+
+#include "service/brell_reg_ini_file.h"
+#include "testing/fake_clock.h"
+#include "testing/store_fixture.h"
+
+namespace vx {
+namespace {
+
+class MainformTest : public ::testing::Test {
+ protected:
+  MainformTest() : clock_(At(2002, 4, 14, 10, 5, 30)) {}
+
+  // A store on the given hive of the fixture's home.
+  TBrellRegIniFile Store(Hive hive) {
+    StoreSource source = fixture_.source();
+    source.hive = hive;
+    return TBrellRegIniFile(source, kRootKey);
+  }
+  std::string Home(const std::string& name) { return fixture_.home() + "/" + name; }
+
+  StoreFixture fixture_;
+  FakeClock clock_;
+};
+
+TEST_F(MainformTest, FreshHomeStartsOnTheMachineHiveWithDefaults) {
+  TMainform service(fixture_.home(), &clock_, &fixture_.hives());
+  service.Start();
+  EXPECT_FALSE(service.source().ini_mode);
+  EXPECT_EQ(service.source().hive, Hive::kLocalMachine);
+  EXPECT_EQ(service.timer_interval_ms(), 1000);
+  EXPECT_EQ(service.job_group(), "Default");
+  EXPECT_EQ(service.job_group_key_suffix(), "\\TimedJobs");
+  EXPECT_TRUE(service.timer_enabled());
+
+  TBrellRegIniFile store = Store(Hive::kLocalMachine);
+  EXPECT_EQ(store.ReadText("NT Service", "bServiceActive", ""), "1");
+  EXPECT_EQ(store.ReadText("NT Service", "sLastStart", ""), "2002-04-14 10:05:30 am");
+  EXPECT_EQ(store.ReadText("NT Service", "sLastEnd", ""), "still active");
+
+  clock_.AdvanceSeconds(3600 * 3);
+  service.Stop();
+  EXPECT_FALSE(service.timer_enabled());
+  EXPECT_EQ(store.ReadText("NT Service", "bServiceActive", ""), "0");
+  EXPECT_EQ(store.ReadText("NT Service", "sLastStart", ""), "2002-04-14 10:05:30 am");
+  EXPECT_EQ(store.ReadText("NT Service", "sLastEnd", ""), "2002-04-14 01:05:30 pm");
+}
+
+TEST_F(MainformTest, RegistryTargetChoosesTheHive) {
+  struct Case {
+    const char* target;
+    Hive hive;
+    const char* debug_source;
+  } cases[] = {
+      {"0", Hive::kCurrentUser, "HKEY_CURRENT_USER\\Software\\Brell Software\\Vantorix"},
+      {"1", Hive::kLocalMachine, "HKEY_LOCAL_MACHINE\\Software\\Brell Software\\Vantorix"},
+      {"7", Hive::kNone, "unknown"},
+  };
+  for (const Case& c : cases) {
+    Store(Hive::kLocalMachine).WriteText("Config", "iRegistryTarget", c.target);
+    for (Hive hive : {Hive::kLocalMachine, Hive::kCurrentUser}) {
+      Store(hive).WriteText("Config", "bLogDebugInfo", "1");
+      Store(hive).WriteText("Config", "bSaveDebug", "1");
+    }
+    Store(Hive::kCurrentUser).WriteText("Config", "iTimerInterval", "2000");
+    // iRegistryTarget is only ever read from the machine hive.
+    Store(Hive::kCurrentUser).WriteText("Config", "iRegistryTarget", "1");
+    TMainform service(fixture_.home(), &clock_, &fixture_.hives());
+    service.Start();
+    EXPECT_EQ(service.source().hive, c.hive) << c.target;
+    EXPECT_EQ(service.timer_interval_ms(), c.hive == Hive::kCurrentUser ? 2000 : 1000);
+    // The machine hive's status values are written only when it is the source.
+    EXPECT_EQ(Store(Hive::kCurrentUser).ReadText("NT Service", "sLastEnd", "") == "still active",
+              c.hive == Hive::kCurrentUser);
+    std::string debug = ReadWholeFile(Home("log/vxdebug.log"));
+    if (c.hive == Hive::kNone) {
+      EXPECT_EQ(debug, "") << "an unset hive reads bLogDebugInfo as its default";
+    } else {
+      EXPECT_NE(debug.find("() Debug:  Service Startup v4.11 4/04/02\r\n"), std::string::npos);
+      EXPECT_NE(
+          debug.find("Debug:  Config info read from: " + std::string(c.debug_source) + "\r\n"),
+          std::string::npos);
+    }
+    Store(Hive::kCurrentUser).EraseKey("NT Service");
+    std::remove(Home("log/vxdebug.log").c_str());
+  }
+}
+
+TEST_F(MainformTest, IniModeNeedsBothFiles) {
+  // vxrun.ini alone is not consulted.
+  WriteWholeFile(Home("vxrun.ini"), "[Admin]\nUseIni=1\n");
+  TMainform without(fixture_.home(), &clock_, &fixture_.hives());
+  without.Start();
+  EXPECT_FALSE(without.source().ini_mode);
+
+  // With vxsvc.ini present and no IniPath, the INI path is the home's vxsvc.ini.
+  WriteWholeFile(Home("vxsvc.ini"), "[Config]\niTimerInterval=250\n");
+  TMainform with(fixture_.home(), &clock_, &fixture_.hives());
+  with.Start();
+  EXPECT_TRUE(with.source().ini_mode);
+  EXPECT_EQ(with.source().ini_path, fixture_.home() + "//vxsvc.ini");
+  EXPECT_EQ(with.timer_interval_ms(), 250);
+  EXPECT_NE(ReadWholeFile(Home("vxsvc.ini")).find("sLastEnd=still active"), std::string::npos);
+
+  // IniPath moves the store elsewhere; a missing file there reads defaults and keeps no writes.
+  WriteWholeFile(Home("vxrun.ini"), "[Admin]\nUseIni=1\nIniPath=" + Home("elsewhere.ini") + "\n");
+  TMainform moved(fixture_.home(), &clock_, &fixture_.hives());
+  moved.Start();
+  EXPECT_EQ(moved.source().ini_path, Home("elsewhere.ini"));
+  EXPECT_EQ(moved.timer_interval_ms(), 1000);
+  EXPECT_EQ(ReadWholeFile(Home("elsewhere.ini")), "");
+}
+
+TEST_F(MainformTest, StartupGroupAndBadValues) {
+  TBrellRegIniFile store = Store(Hive::kLocalMachine);
+  store.WriteText("Config", "iStartupGroup", "1");
+  store.WriteText("Config", "sLastGroup", "");
+  {
+    TMainform service(fixture_.home(), &clock_, &fixture_.hives());
+    service.Start();
+    EXPECT_EQ(service.job_group(), "Default");
+  }
+  store.WriteText("Config", "sLastGroup", "Night");
+  store.WriteText("Config", "iTimerInterval", "0");
+  fixture_.hives()
+      .Get(Hive::kLocalMachine)
+      ->WriteValue(std::string(kRootKey) + "\\Config",
+                   RegValue{"iMaxConcurrent", kRegDword, std::string("\x02\0\0\0", 4)});
+  TMainform service(fixture_.home(), &clock_, &fixture_.hives());
+  service.Start();
+  EXPECT_EQ(service.job_group(), "Night");
+  EXPECT_EQ(service.job_group_key_suffix(), "\\Night");
+  EXPECT_EQ(service.timer_interval_ms(), 1000);
+  EXPECT_EQ(service.settings().max_concurrent, 0);
+  EXPECT_NE(ReadWholeFile(Home("log/vxrun.log")).find("() Invalid data type for 'iMaxConcurrent'"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx
