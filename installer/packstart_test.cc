@@ -167,19 +167,29 @@ TEST_F(PackstartTest, ALongTmpdirFallsBackToVarTmp) {
 }
 
 TEST_F(PackstartTest, AWriteErrorFailsCleanly) {
-  AddFile("big.bin", testutil::AsString(testutil::RandomBytes(300000, 34)), 1000000000);
-  AddFile("SETUP.EXE", testutil::ReportingSetupScript(), 1300000000);
-  ASSERT_EQ(Pack({In("big.bin"), In("SETUP.EXE")}).exit_code, 0);
-  ProcessSpec spec = Installer();
-  spec.file_size_limit = 64 * 1024;
-  const ProcessResult run = testutil::RunUnderTerminal(spec, "y");
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.output.find("Setup - Stashly 4.51: File too large\r\n"
-                            "Setup - Stashly 4.51: Setup failed.\r\n"),
-            std::string::npos)
-      << run.output;
-  EXPECT_EQ(ListDir(work_.Path("tmp")), Strings{});
-  EXPECT_EQ(ListDir(work_.Path("report")), Strings{});
+  // Under a 64 KiB file size limit: random data fails writing the scratch
+  // file, zeros (small compressed) fail while expanding, midway or when the
+  // last buffered piece is written at the close.
+  const std::pair<const char*, std::string> cases[] = {
+      {"scratch write", testutil::AsString(testutil::RandomBytes(300000, 34))},
+      {"expansion write", std::string(300000, '\0')},
+      {"last piece of the expansion", std::string(100000, '\0')},
+  };
+  for (const auto& [label, content] : cases) {
+    AddFile("big.bin", content, 1000000000);
+    AddFile("SETUP.EXE", testutil::ReportingSetupScript(), 1300000000);
+    ASSERT_EQ(Pack({In("big.bin"), In("SETUP.EXE")}).exit_code, 0);
+    ProcessSpec spec = Installer();
+    spec.file_size_limit = 64 * 1024;
+    const ProcessResult run = testutil::RunUnderTerminal(spec, "y");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.output.find("Setup - Stashly 4.51: File too large\r\n"
+                              "Setup - Stashly 4.51: Setup failed.\r\n"),
+              std::string::npos)
+        << label << ": " << run.output;
+    EXPECT_EQ(ListDir(work_.Path("tmp")), Strings{}) << label;
+    EXPECT_EQ(ListDir(work_.Path("report")), Strings{}) << label;
+  }
 }
 
 TEST_F(PackstartTest, TheBareStubSaysItCarriesNothing) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace vx {
 namespace {
@@ -22,11 +23,37 @@ struct ExpandSystem {
   int last_errno = 0;
 };
 
+// libmspack's LZSS writes its output one byte per call, so writes are
+// gathered here and reach the file in large pieces.
 struct PosixFile {
   mspack_file base;
   ExpandSystem* system;
   int fd;
+  std::vector<char> pending;
 };
+
+constexpr size_t kWriteBufferSize = 64 * 1024;
+
+bool WriteAll(int fd, const char* data, size_t size, int* error) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *error = errno;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool Flush(PosixFile* file) {
+  const bool ok =
+      WriteAll(file->fd, file->pending.data(), file->pending.size(), &file->system->last_errno);
+  file->pending.clear();
+  return ok;
+}
 
 mspack_file* Open(mspack_system* self, const char* filename, int mode) {
   auto* system = reinterpret_cast<ExpandSystem*>(self);
@@ -42,15 +69,20 @@ mspack_file* Open(mspack_system* self, const char* filename, int mode) {
     system->last_errno = errno;
     return nullptr;
   }
-  auto* file = new PosixFile{{}, system, fd};
+  auto* file = new PosixFile{{}, system, fd, {}};
+  if (mode == MSPACK_SYS_OPEN_WRITE) file->pending.reserve(kWriteBufferSize);
   return &file->base;
 }
 
 PosixFile* AsPosix(mspack_file* file) { return reinterpret_cast<PosixFile*>(file); }
 
+// A failure here cannot reach libmspack; ExpandSzddFile finds it in last_errno.
 void Close(mspack_file* file) {
   PosixFile* posix = AsPosix(file);
-  if (close(posix->fd) != 0 && posix->system->last_errno == 0) posix->system->last_errno = errno;
+  const bool flushed = Flush(posix);
+  if (close(posix->fd) != 0 && flushed && posix->system->last_errno == 0) {
+    posix->system->last_errno = errno;
+  }
   delete posix;
 }
 
@@ -77,21 +109,21 @@ int Write(mspack_file* file, void* buffer, int bytes) {
     system->last_errno = EBADMSG;
     return -1;
   }
-  int total = 0;
-  while (total < bytes) {
-    const ssize_t n = write(posix->fd, static_cast<const char*>(buffer) + total, bytes - total);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      system->last_errno = errno;
-      return -1;
-    }
-    total += static_cast<int>(n);
+  const char* data = static_cast<const char*>(buffer);
+  if (posix->pending.size() + static_cast<size_t>(bytes) > kWriteBufferSize) {
+    if (!Flush(posix)) return -1;
   }
-  system->written += static_cast<uint64_t>(total);
-  return total;
+  if (static_cast<size_t>(bytes) >= kWriteBufferSize) {
+    if (!WriteAll(posix->fd, data, static_cast<size_t>(bytes), &system->last_errno)) return -1;
+  } else {
+    posix->pending.insert(posix->pending.end(), data, data + bytes);
+  }
+  system->written += static_cast<uint64_t>(bytes);
+  return bytes;
 }
 
 int Seek(mspack_file* file, off_t offset, int mode) {
+  if (!Flush(AsPosix(file))) return -1;
   const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET
                      : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR
                                                    : SEEK_END;
@@ -102,7 +134,10 @@ int Seek(mspack_file* file, off_t offset, int mode) {
   return 0;
 }
 
-off_t Tell(mspack_file* file) { return lseek(AsPosix(file)->fd, 0, SEEK_CUR); }
+off_t Tell(mspack_file* file) {
+  if (!Flush(AsPosix(file))) return -1;
+  return lseek(AsPosix(file)->fd, 0, SEEK_CUR);
+}
 
 void Message(mspack_file*, const char*, ...) {}
 
