@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks (optimised build in build-bench/). They are not
+# part of the test command. Extra arguments go to each benchmark program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench -j "$(nproc)" --target store_bench
+# Hives go to TMPDIR; point it at a disk folder to measure real fsync costs.
+build-bench/bench/store_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
