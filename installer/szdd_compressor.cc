@@ -29,8 +29,9 @@ struct Match {
 class MatchFinder {
  public:
   explicit MatchFinder(std::span<const uint8_t> buffer) : buffer_(buffer) {
-    head_.fill(-1);
-    prev_.fill(-1);
+    // All bits set is -1 ("no position") in every slot.
+    std::memset(head_.data(), 0xFF, sizeof head_);
+    std::memset(prev_.data(), 0xFF, sizeof prev_);
   }
 
   // Makes every position before `position` findable.

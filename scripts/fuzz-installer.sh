@@ -2,12 +2,15 @@
 # Builds the installer's libFuzzer targets with clang (ASan + UBSan) and runs
 # each for a while. Not part of the normal build or the test command.
 #
-#   scripts/fuzz-installer.sh [SECONDS_PER_TARGET]   (default 180)
+#   scripts/fuzz-installer.sh [SECONDS_PER_TARGET [TARGET...]]   (default 180; payload szdd)
 #
 # Build, corpora and any crash files live in build-fuzz-installer/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-180}
+shift || true
+targets=("$@")
+((${#targets[@]})) || targets=(payload szdd)
 out=build-fuzz-installer
 mkdir -p "$out"
 
@@ -47,13 +50,16 @@ PY
 cp "$scratch/a.txt" "$scratch/b.bin" "$out/szdd-corpus/"
 
 export TMPDIR=$scratch
-for target in payload szdd; do
+for target in "${targets[@]}"; do
   corpus=$out/$target-corpus
   extra=()
+  max_len=65536
   [ "$target" = payload ] && extra=("$seeds")
+  # Four windows' worth is enough for the compressor and keeps runs quick.
+  [ "$target" = szdd ] && max_len=16384
   echo "== $target: ${seconds}s"
-  "$out/${target}_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+  "$out/${target}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 -rss_limit_mb=2048 \
     -artifact_prefix="$out/$target-" -print_final_stats=1 "$corpus" "${extra[@]}" 2>&1 |
-    grep -E '^(#[0-9]+ +DONE|stat::|==[0-9]+==|SUMMARY|invariant|round trip|artifact)' || true
+    grep -E '^(#[0-9]+[[:space:]]+DONE|stat::|==[0-9]+==|SUMMARY|invariant|round trip|artifact)' || true
 done
 ls "$out"/*-crash-* "$out"/*-leak-* "$out"/*-timeout-* 2>/dev/null || echo "no crash, leak or timeout files"
