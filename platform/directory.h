@@ -1,0 +1,21 @@
+#ifndef VANTORIX_PLATFORM_DIRECTORY_H_
+#define VANTORIX_PLATFORM_DIRECTORY_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// The names in the folder `path`, without "." and "..", in byte order; nullopt when it cannot
+// be read. Names beginning with "." are included.
+std::optional<std::vector<std::string>> ListDirectory(const std::string& path);
+
+// Deletes the file, symbolic link or whole folder tree at `path` for good. Links are removed,
+// never followed, so nothing outside the tree is touched. On failure `error` names the first
+// entry that could not be deleted; what could be deleted before it is gone.
+bool RemoveTree(const std::string& path, std::string* error);
+
+}  // namespace vx
+
+#endif  // VANTORIX_PLATFORM_DIRECTORY_H_

@@ -1,0 +1,95 @@
+#include "platform/file_handle.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/file_info_internal.h"
+
+namespace vx {
+
+std::optional<FileHandle> FileHandle::Open(const std::string& path, int flags) {
+  // O_NONBLOCK keeps a FIFO from blocking the open; it is cleared again for the regular file.
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return std::nullopt;
+  FileHandle handle(fd);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  int status_flags = ::fcntl(fd, F_GETFL);
+  if (status_flags < 0 || ::fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
+    return std::nullopt;
+  }
+  return handle;
+}
+
+std::optional<FileHandle> FileHandle::OpenForReading(const std::string& path) {
+  return Open(path, O_RDONLY);
+}
+
+std::optional<FileHandle> FileHandle::OpenForWriting(const std::string& path) {
+  return Open(path, O_WRONLY);
+}
+
+std::optional<FileHandle> FileHandle::OpenOrCreateForWriting(const std::string& path) {
+  return Open(path, O_WRONLY | O_CREAT);
+}
+
+FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() { Close(); }
+
+int64_t FileHandle::Read(char* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::read(fd_, buffer + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+bool FileHandle::Write(const char* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd_, buffer + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool FileHandle::Truncate() { return ::ftruncate(fd_, 0) == 0; }
+
+std::optional<FileInfo> FileHandle::Info() const {
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0) return std::nullopt;
+  return FileInfoOf(status);
+}
+
+bool FileHandle::SetModified(int64_t modified_ns) {
+  timespec times[2] = {{0, UTIME_OMIT}, TimespecOf(modified_ns)};
+  return ::futimens(fd_, times) == 0;
+}
+
+bool FileHandle::Close() {
+  if (fd_ < 0) return true;
+  // Linux releases the descriptor even when close reports an error, so it is never retried.
+  int result = ::close(std::exchange(fd_, -1));
+  return result == 0 || errno == EINTR;
+}
+
+}  // namespace vx
