@@ -1,0 +1,7 @@
+#include "jobs/files/bool_text.h"
+
+namespace vx {
+
+std::string BoolText(bool flag) { return flag ? "True" : "False"; }
+
+}  // namespace vx

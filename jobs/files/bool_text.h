@@ -1,0 +1,13 @@
+#ifndef VANTORIX_JOBS_FILES_BOOL_TEXT_H_
+#define VANTORIX_JOBS_FILES_BOOL_TEXT_H_
+
+#include <string>
+
+namespace vx {
+
+// "True" or "False": how job log lines show a flag.
+std::string BoolText(bool flag);
+
+}  // namespace vx
+
+#endif  // VANTORIX_JOBS_FILES_BOOL_TEXT_H_
