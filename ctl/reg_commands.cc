@@ -98,6 +98,16 @@ HiveDatabase* RegCommands::Open(const std::string& key_text, bool create, KeyPat
   return hive;
 }
 
+int RegCommands::OpenExistingKey(const std::string& key_text, KeyPath* key, HiveDatabase** hive) {
+  *hive = Open(key_text, false, key);
+  if (*hive == nullptr) return kExitUsage;
+  if (!(*hive)->KeyExists(key->path)) {
+    err_ << "vxctl: no key " << FormatKeyPath(*key) << "\n";
+    return kExitNotFound;
+  }
+  return kExitOk;
+}
+
 int RegCommands::StoreError(HiveDatabase* hive) {
   err_ << "vxctl: store error: " << hive->last_error() << "\n";
   return kExitStoreError;
@@ -162,12 +172,8 @@ int RegCommands::Delete(const std::string& key_text, const std::string* name) {
 
 int RegCommands::List(const std::string& key_text) {
   KeyPath key;
-  HiveDatabase* hive = Open(key_text, false, &key);
-  if (hive == nullptr) return kExitUsage;
-  if (!hive->KeyExists(key.path)) {
-    err_ << "vxctl: no key " << FormatKeyPath(key) << "\n";
-    return kExitNotFound;
-  }
+  HiveDatabase* hive = nullptr;
+  if (int code = OpenExistingKey(key_text, &key, &hive); code != kExitOk) return code;
   for (const std::string& child : hive->ListSubkeys(key.path)) out_ << child << "\\\n";
   for (const RegValue& value : hive->ListValues(key.path)) {
     out_ << (value.name.empty() ? "(Default)" : value.name) << "\t" << RegTypeName(value.type)
@@ -179,12 +185,8 @@ int RegCommands::List(const std::string& key_text) {
 int RegCommands::Export(const std::string& key_text, const std::string& file,
                         RegFileFormat format) {
   KeyPath key;
-  HiveDatabase* hive = Open(key_text, false, &key);
-  if (hive == nullptr) return kExitUsage;
-  if (!hive->KeyExists(key.path)) {
-    err_ << "vxctl: no key " << FormatKeyPath(key) << "\n";
-    return kExitNotFound;
-  }
+  HiveDatabase* hive = nullptr;
+  if (int code = OpenExistingKey(key_text, &key, &hive); code != kExitOk) return code;
   std::vector<RegExportKey> keys;
   CollectTree(hive, key, &keys);
   std::string text = FormatRegFile(keys, format);

@@ -43,6 +43,8 @@ class RegCommands {
  private:
   // The key's hive database, or null after reporting why.
   HiveDatabase* Open(const std::string& key_text, bool create, KeyPath* key);
+  // Open for a key that must exist; kExitOk or the code to return.
+  int OpenExistingKey(const std::string& key_text, KeyPath* key, HiveDatabase** hive);
   int StoreError(HiveDatabase* hive);
 
   HiveSet* hives_;

@@ -5,8 +5,10 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "ctl/reg_commands.h"
+#include "ctl/scramble_command.h"
 #include "platform/hive_set.h"
 #include "platform/home_dir.h"
 
@@ -48,6 +50,14 @@ int main(int argc, char** argv) {
   CLI::App* import_cmd = reg->add_subcommand("import", "Apply a .reg file, all of it or nothing");
   import_cmd->add_option("FILE", file, "File to read, - for standard input")->required();
 
+  CLI::App* scramble = app.add_subcommand(
+      "scramble", "Print the stored form of a password, as the service reads it back");
+  std::string text;
+  std::vector<std::string> set_target;
+  scramble->add_option("TEXT", text)->required();
+  scramble->add_option("--set", set_target, "KEY NAME: write it into the store instead")
+      ->expected(2);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -63,6 +73,11 @@ int main(int argc, char** argv) {
   }
   vx::HiveSet hives(home);
   vx::RegCommands commands(&hives, std::cout, std::cerr);
+  if (scramble->parsed()) {
+    bool set = set_target.size() == 2;
+    return vx::ScrambleCommand(home, &hives, text, set ? &set_target[0] : nullptr,
+                               set ? &set_target[1] : nullptr, std::cout, std::cerr);
+  }
   if (get->parsed()) return commands.Get(key, name);
   if (set->parsed()) return commands.Set(key, name, value, type);
   if (remove->parsed()) return commands.Delete(key, remove_name->count() > 0 ? &name : nullptr);

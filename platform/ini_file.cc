@@ -46,8 +46,11 @@ std::string_view Unquote(std::string_view value) {
 // The inverse of reading: whatever reading would change gets one pair of quotes to protect it.
 std::string EncodeValue(std::string_view value) {
   bool needs_quotes = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
-  if (needs_quotes || HasSurroundingQuotes(value)) return "\"" + std::string(value) + "\"";
-  return std::string(value);
+  if (!needs_quotes && !HasSurroundingQuotes(value)) return std::string(value);
+  std::string quoted;
+  quoted.reserve(value.size() + 2);
+  quoted.append(1, '"').append(value).append(1, '"');
+  return quoted;
 }
 
 // One line of the file: its text without the line ending, and the ending itself ("\n", "\r\n",

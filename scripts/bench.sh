@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j "$(nproc)" --target store_bench
+cmake --build build-bench -j "$(nproc)" --target store_bench tick_bench
 # Hives go to TMPDIR; point it at a disk folder to measure real fsync costs.
-build-bench/bench/store_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
+for bench in store_bench tick_bench; do
+  build-bench/bench/$bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
+done

@@ -15,18 +15,27 @@ constexpr int kDefaultTimerIntervalMs = 1000;
 }  // namespace
 
 TMainform::TMainform(std::string home, Clock* clock, HiveSet* hives)
-    : home_(std::move(home)), clock_(clock), hives_(hives), log_(source_, clock, home_) {}
+    : hives_(hives),
+      context_(clock, std::move(home)),
+      start_of_day_(context_),
+      tick_(context_, start_of_day_,
+            [this](bool second_pass, bool minute_pass) { RunJobLoop(second_pass, minute_pass); }) {}
 
 void TMainform::Start() {
-  source_ = ChooseStoreSource(home_, hives_);
-  log_ = LogWriter(source_, clock_, home_);
+  context_.source = ChooseStoreSource(context_.home, hives_);
+  context_.log = LogWriter(context_.source, context_.clock, context_.home);
   timer_enabled_ = true;
-  job_group_ = "Default";
-  job_group_key_suffix_ = "\\TimedJobs";
+  context_.SetJobGroup("Default");
   ReadSettings();
-  if (settings_.log_debug_info) {
-    log_.Log("Debug:  Service Startup v4.11 4/04/02", "");
-    log_.Log("Debug:  Config info read from: " + DescribeStoreSource(source_), "");
+  tick_.Reset();
+  if (context_.debug()) {
+    context_.log.Log("Debug:  Service Startup v4.11 4/04/02", "");
+    context_.log.Log("Debug:  Config info read from: " + DescribeStoreSource(context_.source), "");
+  }
+  try {
+    start_of_day_.Run(StartOfDayMode::kServiceStart);
+  } catch (const ERegistryException& error) {
+    context_.log.Log(error.what(), "");
   }
   WriteServiceStatus(true);
 }
@@ -36,31 +45,38 @@ void TMainform::Stop() {
   WriteServiceStatus(false);
 }
 
-void TMainform::Tick() {}
+void TMainform::Tick() {
+  try {
+    tick_.Pass();
+  } catch (const ERegistryException& error) {
+    // The pass's guards have released the busy flag; the service keeps scheduling.
+    context_.log.Log(error.what(), "");
+  }
+}
+
+void TMainform::RunJobLoop(bool /*second_pass*/, bool /*minute_pass*/) {
+  // Every record is tested, started, watched and completed here.
+}
 
 void TMainform::ReadSettings() {
-  TBrellRegIniFile store(source_, kRootKey);
+  TBrellRegIniFile store(context_.source, kRootKey);
   // Settings are read before the log writer knows its path; a wrong value type
   // is reported once the rest is known.
   std::vector<std::string> errors;
-  settings_ = ReadGlobalSettings(store, [&](const std::string& error) { errors.push_back(error); });
-  SetJobGroup(settings_.job_group);
+  context_.settings =
+      ReadGlobalSettings(store, [&](const std::string& error) { errors.push_back(error); });
+  context_.SetJobGroup(context_.settings.job_group);
   // A zero interval would stop the timer for good, and a negative one is no
   // interval at all; both fall back to the default second.
-  timer_interval_ms_ =
-      settings_.timer_interval_ms > 0 ? settings_.timer_interval_ms : kDefaultTimerIntervalMs;
-  log_.SetStartSettings(settings_.log_file, settings_.log_debug_info);
-  for (const std::string& error : errors) log_.Log(error, "");
-}
-
-void TMainform::SetJobGroup(const std::string& name) {
-  job_group_ = name;
-  job_group_key_suffix_ = name == "Default" ? "\\TimedJobs" : "\\" + name;
+  timer_interval_ms_ = context_.settings.timer_interval_ms > 0 ? context_.settings.timer_interval_ms
+                                                               : kDefaultTimerIntervalMs;
+  context_.log.SetStartSettings(context_.settings.log_file, context_.settings.log_debug_info);
+  for (const std::string& error : errors) context_.log.Log(error, "");
 }
 
 void TMainform::WriteServiceStatus(bool active) {
-  TBrellRegIniFile store(source_, kRootKey);
-  std::string now = DateTimeText(clock_->Now());
+  TBrellRegIniFile store(context_.source, kRootKey);
+  std::string now = DateTimeText(context_.clock->Now());
   store.WriteFlag(kNtService, "bServiceActive", active);
   if (active) {
     store.WriteText(kNtService, "sLastStart", now);

@@ -5,22 +5,23 @@
 
 #include "platform/clock.h"
 #include "platform/hive_set.h"
-#include "service/global_settings.h"
-#include "service/log_writer.h"
-#include "service/store_source.h"
+#include "scheduling/start_of_day.h"
+#include "service/scheduler_tick.h"
+#include "service/service_context.h"
 
 namespace vx {
 
-// The service object. Owns, for the whole run, the configuration source, the
-// global settings, the tick state and the log writer; the host (vxsvc's main or
-// a test) owns the clock and the hives and drives Start, Tick and Stop on one
-// thread:
+// The service object. Owns, for the whole run, the run-time state (the
+// configuration source, the settings, the job table and lists, the log writer)
+// and the tick; the host (vxsvc's main or a test) owns the clock and the hives
+// and drives Start, Tick and Stop on one thread:
 //
 //   stopped --Start()--> running --Tick() every timer_interval_ms()--> running
 //   running --Stop()---> stopped (timer_enabled() false; the host's loop ends)
 //
-// Start chooses the source, reads the settings and writes the status values
-// that tell the editor the service is up; Stop records the end.
+// Start chooses the source, reads the settings, runs the start of day and
+// writes the status values that tell the editor the service is up; Stop
+// records the end.
 class TMainform {
  public:
   TMainform(std::string home, Clock* clock, HiveSet* hives);
@@ -30,7 +31,8 @@ class TMainform {
   // The stop handler: disables the timer, then records the end of the run in
   // the status values (programs that jobs started keep running).
   void Stop();
-  // One pass of the scheduler.
+  // One pass of the scheduler. A store value of the wrong type ends the pass
+  // with one job-log line naming it; the next pass runs as usual.
   void Tick();
 
   bool timer_enabled() const { return timer_enabled_; }
@@ -39,25 +41,17 @@ class TMainform {
   // Reads the global settings into the run's state and sets the timer interval.
   void ReadSettings();
 
-  const StoreSource& source() const { return source_; }
-  const GlobalSettings& settings() const { return settings_; }
-  const std::string& job_group() const { return job_group_; }
-  // "\TimedJobs" for the group "Default", else "\" and the group's name.
-  const std::string& job_group_key_suffix() const { return job_group_key_suffix_; }
-  LogWriter& log() { return log_; }
+  ServiceContext& context() { return context_; }
+  SchedulerTick& tick() { return tick_; }
 
  private:
-  void SetJobGroup(const std::string& name);
+  void RunJobLoop(bool second_pass, bool minute_pass);
   void WriteServiceStatus(bool active);
 
-  std::string home_;
-  Clock* clock_;
   HiveSet* hives_;
-  StoreSource source_;
-  GlobalSettings settings_;
-  LogWriter log_;
-  std::string job_group_ = "Default";
-  std::string job_group_key_suffix_ = "\\TimedJobs";
+  ServiceContext context_;
+  StartOfDay start_of_day_;
+  SchedulerTick tick_;
   bool timer_enabled_ = false;
   int timer_interval_ms_ = 1000;
 };

@@ -28,11 +28,11 @@ class MainformTest : public ::testing::Test {
 TEST_F(MainformTest, FreshHomeStartsOnTheMachineHiveWithDefaults) {
   TMainform service(fixture_.home(), &clock_, &fixture_.hives());
   service.Start();
-  EXPECT_FALSE(service.source().ini_mode);
-  EXPECT_EQ(service.source().hive, Hive::kLocalMachine);
+  EXPECT_FALSE(service.context().source.ini_mode);
+  EXPECT_EQ(service.context().source.hive, Hive::kLocalMachine);
   EXPECT_EQ(service.timer_interval_ms(), 1000);
-  EXPECT_EQ(service.job_group(), "Default");
-  EXPECT_EQ(service.job_group_key_suffix(), "\\TimedJobs");
+  EXPECT_EQ(service.context().job_group, "Default");
+  EXPECT_EQ(service.context().job_group_key_suffix, "\\TimedJobs");
   EXPECT_TRUE(service.timer_enabled());
 
   TBrellRegIniFile store = Store(Hive::kLocalMachine);
@@ -69,7 +69,7 @@ TEST_F(MainformTest, RegistryTargetChoosesTheHive) {
     Store(Hive::kCurrentUser).WriteText("Config", "iRegistryTarget", "1");
     TMainform service(fixture_.home(), &clock_, &fixture_.hives());
     service.Start();
-    EXPECT_EQ(service.source().hive, c.hive) << c.target;
+    EXPECT_EQ(service.context().source.hive, c.hive) << c.target;
     EXPECT_EQ(service.timer_interval_ms(), c.hive == Hive::kCurrentUser ? 2000 : 1000);
     // The machine hive's status values are written only when it is the source.
     EXPECT_EQ(Store(Hive::kCurrentUser).ReadText("NT Service", "sLastEnd", "") == "still active",
@@ -93,14 +93,14 @@ TEST_F(MainformTest, IniModeNeedsBothFiles) {
   WriteWholeFile(Home("vxrun.ini"), "[Admin]\nUseIni=1\n");
   TMainform without(fixture_.home(), &clock_, &fixture_.hives());
   without.Start();
-  EXPECT_FALSE(without.source().ini_mode);
+  EXPECT_FALSE(without.context().source.ini_mode);
 
   // With vxsvc.ini present and no IniPath, the INI path is the home's vxsvc.ini.
   WriteWholeFile(Home("vxsvc.ini"), "[Config]\niTimerInterval=250\n");
   TMainform with(fixture_.home(), &clock_, &fixture_.hives());
   with.Start();
-  EXPECT_TRUE(with.source().ini_mode);
-  EXPECT_EQ(with.source().ini_path, fixture_.home() + "//vxsvc.ini");
+  EXPECT_TRUE(with.context().source.ini_mode);
+  EXPECT_EQ(with.context().source.ini_path, fixture_.home() + "//vxsvc.ini");
   EXPECT_EQ(with.timer_interval_ms(), 250);
   EXPECT_NE(ReadWholeFile(Home("vxsvc.ini")).find("sLastEnd=still active"), std::string::npos);
 
@@ -108,7 +108,7 @@ TEST_F(MainformTest, IniModeNeedsBothFiles) {
   WriteWholeFile(Home("vxrun.ini"), "[Admin]\nUseIni=1\nIniPath=" + Home("elsewhere.ini") + "\n");
   TMainform moved(fixture_.home(), &clock_, &fixture_.hives());
   moved.Start();
-  EXPECT_EQ(moved.source().ini_path, Home("elsewhere.ini"));
+  EXPECT_EQ(moved.context().source.ini_path, Home("elsewhere.ini"));
   EXPECT_EQ(moved.timer_interval_ms(), 1000);
   EXPECT_EQ(ReadWholeFile(Home("elsewhere.ini")), "");
 }
@@ -120,7 +120,7 @@ TEST_F(MainformTest, StartupGroupAndBadValues) {
   {
     TMainform service(fixture_.home(), &clock_, &fixture_.hives());
     service.Start();
-    EXPECT_EQ(service.job_group(), "Default");
+    EXPECT_EQ(service.context().job_group, "Default");
   }
   store.WriteText("Config", "sLastGroup", "Night");
   store.WriteText("Config", "iTimerInterval", "0");
@@ -130,10 +130,10 @@ TEST_F(MainformTest, StartupGroupAndBadValues) {
                    RegValue{"iMaxConcurrent", kRegDword, std::string("\x02\0\0\0", 4)});
   TMainform service(fixture_.home(), &clock_, &fixture_.hives());
   service.Start();
-  EXPECT_EQ(service.job_group(), "Night");
-  EXPECT_EQ(service.job_group_key_suffix(), "\\Night");
+  EXPECT_EQ(service.context().job_group, "Night");
+  EXPECT_EQ(service.context().job_group_key_suffix, "\\Night");
   EXPECT_EQ(service.timer_interval_ms(), 1000);
-  EXPECT_EQ(service.settings().max_concurrent, 0);
+  EXPECT_EQ(service.context().settings.max_concurrent, 0);
   EXPECT_NE(ReadWholeFile(Home("log/vxrun.log")).find("() Invalid data type for 'iMaxConcurrent'"),
             std::string::npos);
 }

@@ -1,9 +1,12 @@
 #ifndef VANTORIX_TESTING_STORE_FIXTURE_H_
 #define VANTORIX_TESTING_STORE_FIXTURE_H_
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "platform/hive_set.h"
+#include "service/brell_reg_ini_file.h"
 #include "service/store_source.h"
 #include "testing/temp_dir.h"
 
@@ -19,6 +22,23 @@ class StoreFixture {
   const std::string& home() const { return home_.path(); }
   HiveSet& hives() { return hives_; }
   StoreSource& source() { return source_; }
+
+  // Writes text values into a section below the root key, for instance
+  // "TimedJobs\\Backup" or "Config".
+  void Set(const std::string& section,
+           std::initializer_list<std::pair<std::string, std::string>> values) {
+    TBrellRegIniFile store(source_, kRootKey);
+    for (const auto& [name, value] : values) store.WriteText(section, name, value);
+  }
+  std::string Get(const std::string& section, const std::string& name) {
+    return TBrellRegIniFile(source_, kRootKey).ReadText(section, name, "<missing>");
+  }
+  // A job of the group "Default" that runs every day, with its name set.
+  void AddJob(const std::string& name,
+              std::initializer_list<std::pair<std::string, std::string>> values = {}) {
+    Set("TimedJobs\\" + name, {{"sJobName", name}, {"iFrequency", "1"}});
+    Set("TimedJobs\\" + name, values);
+  }
 
  private:
   TempDir home_;

@@ -1,0 +1,99 @@
+#include "scheduling/job_list.h"
+
+#include <cstdio>
+
+#include "scheduling/frequency_rule.h"
+#include "service/brell_reg_ini_file.h"
+#include "service/job_loader.h"
+
+namespace vx {
+namespace {
+
+std::string Descriptor(int32_t custom_time_type, int32_t job_type, const std::string& name) {
+  char head[32];
+  std::snprintf(head, sizeof head, "%d%02d0", custom_time_type, job_type);
+  return head + name;
+}
+
+// Reads one job's descriptor; a job whose values raise is reported and left out.
+void AddDescriptor(ServiceContext& context, TBrellRegIniFile& store, const std::string& key) {
+  try {
+    std::string name = store.ReadText(key, "sJobName", "");
+    if (name.empty()) return;
+    context.descriptors.push_back(Descriptor(store.ReadNumber(key, "iCustomTimeType", 0),
+                                             store.ReadNumber(key, "iJobType", 0), name));
+  } catch (const ERegistryException& error) {
+    context.log.Log(error.what(), key);
+  }
+}
+
+bool GloballyExcluded(ServiceContext& context, const TodayDate& today) {
+  TBrellRegIniFile global(context.source, kRootKey);
+  return global.ReadFlag("GlobalExclude", "bExclDates", false) &&
+         DateListHoldsToday(global, "GlobalExclude", "sExcl", today);
+}
+
+// Loads one job into the next free slot when today selects it; false when the
+// table is full afterwards.
+bool ConsiderJob(ServiceContext& context, TBrellRegIniFile& store, const std::string& key,
+                 const TodayDate& today) {
+  if (context.source.ini_mode && (key.empty() || key[0] != '\\')) return true;
+  if (!FrequencySelects(store, key, today)) return true;
+  if (store.ReadFlag(key, "bGlobalDateExclude", false) && GloballyExcluded(context, today)) {
+    if (context.debug()) context.log.Log("Debug,  GLOBAL date exclusion from todays list..", key);
+    return true;
+  }
+  if (store.ReadFlag(key, "bExclDates", false) && DateListHoldsToday(store, key, "sExcl", today)) {
+    if (context.debug()) {
+      context.log.Log("Debug,  JOB SPECIFIC date exclusion from todays list..", key);
+    }
+    return true;
+  }
+  if (store.ReadText(key, "sJobName", "").empty() ||
+      store.ReadNumber(key, "iCustomTimeType", 0) == 5 || context.table.FindByName(key) >= 0) {
+    return true;
+  }
+  if (!LoadRecord(context, key, context.table.count())) return true;
+  context.table.set_count(context.table.count() + 1);
+  if (context.table.count() > kMaxJobRecords) {
+    if (context.debug()) {
+      context.log.Log(
+          "Debug,  Too many jobs to load, hit max of: " + std::to_string(kMaxJobRecords), key);
+    }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RebuildJobList(ServiceContext& context) {
+  context.job_keys.clear();
+  {
+    TBrellRegIniFile store(context.source, context.JobGroupKey());
+    store.ListSubkeys(&context.job_keys);
+    store.ClosePath();
+  }
+  context.descriptors.clear();
+  if (!context.job_keys.empty()) {
+    TBrellRegIniFile store(context.source, context.JobGroupKey());
+    for (const std::string& key : context.job_keys) AddDescriptor(context, store, key);
+  }
+  BuildTodaysList(context);
+}
+
+void BuildTodaysList(ServiceContext& context) {
+  context.table.Compact();
+  TodayDate today = TodayDate::From(context.clock->Now());
+  if (context.job_keys.empty()) return;
+  TBrellRegIniFile store(context.source, context.JobGroupKey());
+  for (const std::string& key : context.job_keys) {
+    try {
+      if (!ConsiderJob(context, store, key, today)) break;
+    } catch (const ERegistryException& error) {
+      context.log.Log(error.what(), key);
+    }
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,42 @@
+#include "service/change_signal.h"
+
+#include <algorithm>
+
+#include "scheduling/job_list.h"
+#include "service/brell_reg_ini_file.h"
+
+namespace vx {
+namespace {
+
+constexpr char kNtService[] = "NT Service";
+
+}  // namespace
+
+bool CheckChangeSignal(ServiceContext& context) {
+  if (context.busy) return false;
+  BusyGuard guard(context.busy);
+  TBrellRegIniFile store(context.source, kRootKey);
+  if (!store.ReadFlag(kNtService, "bNewJobsToRead", true)) return false;
+  if (context.debug()) context.log.Log("Debug:  Job update received from GUI.", "");
+  std::string group = store.ReadText(kNtService, "sNewJobGroup", "");
+  if (!group.empty()) {
+    context.SetJobGroup(group);
+    store.WriteText(kNtService, "sNewJobGroup", "");
+  }
+  RebuildJobList(context);
+  context.log.Log(
+      "Job list rebuild, " + std::to_string(context.table.count() - 1) + " jobs in queue", "");
+  store.WriteFlag(kNtService, "BNewJobsToRead", false);
+  return true;
+}
+
+void ChangeHold(ServiceContext& context, const std::string& job_name, bool held) {
+  TBrellRegIniFile store(context.source, context.JobGroupKey());
+  store.WriteNumber(job_name, "iHold", held ? 1 : 0);
+  int last = std::min<int>(context.table.count(), TTList::kSlots - 1);
+  for (int slot = 0; slot <= last; ++slot) {
+    if (context.table[slot].JobName == job_name) context.table[slot].Hold = held ? 1 : 0;
+  }
+}
+
+}  // namespace vx

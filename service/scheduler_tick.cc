@@ -1,0 +1,218 @@
+#include "service/scheduler_tick.h"
+
+#include <cmath>
+#include <utility>
+
+#include "followup/start_request.h"
+#include "platform/tick_timer.h"
+#include "service/brell_reg_ini_file.h"
+#include "service/change_signal.h"
+
+namespace vx {
+namespace {
+
+constexpr char kConfig[] = "Config";
+
+}  // namespace
+
+SchedulerTick::SchedulerTick(ServiceContext& context, StartOfDay& start_of_day, JobLoop job_loop)
+    : context_(context), start_of_day_(start_of_day), job_loop_(std::move(job_loop)) {}
+
+void SchedulerTick::Reset() {
+  startup_delay_on_ = context_.settings.startup_delay;
+  startup_delay_counter_ = context_.settings.startup_delay_min + 1;
+}
+
+void SchedulerTick::Pass() {
+  LocalDateTime now = context_.clock->Now();
+  if (CheckChangeSignal(context_)) return;
+  if (!CountStartupDelay(now)) return;
+  bool second_pass = now.second != last_second_;
+  if (second_pass) SecondPass(now);
+  if (context_.busy) return;
+  BusyGuard busy(context_.busy);
+  bool minute_pass = now.minute != last_minute_;
+  if (minute_pass) MinutePass(now);
+  CountRetryWaits(second_pass, minute_pass);
+  start_of_day_.Run(StartOfDayMode::kTick);
+  if (jobs_suspended_ || context_.table.count() == 0) return;
+  job_loop_(second_pass, minute_pass);
+}
+
+bool SchedulerTick::CountStartupDelay(const LocalDateTime& now) {
+  if (!startup_delay_on_ || startup_delay_counter_ < 1) return true;
+  if (now.second != last_second_) last_second_ = now.second;
+  if (now.minute != last_minute_) {
+    --startup_delay_counter_;
+    if (context_.debug()) {
+      context_.log.Log("Debug:  Startup delay in progress. min remaining: " +
+                           std::to_string(startup_delay_counter_),
+                       "");
+    }
+    last_minute_ = now.minute;
+  }
+  if (startup_delay_counter_ >= 1) return false;
+  if (context_.debug()) {
+    context_.log.Log("Debug:  Startup delay complete, starting job count: " +
+                         std::to_string(context_.table.count()),
+                     "");
+  }
+  startup_delay_on_ = false;
+  // This pass then counts as a second pass and a minute pass.
+  last_second_ = 61;
+  last_minute_ = 61;
+  return true;
+}
+
+void SchedulerTick::SecondPass(const LocalDateTime& now) {
+  last_second_ = now.second;
+  for (int slot = 0; slot < context_.table.count(); ++slot) {
+    TList& record = context_.table[slot];
+    if (record.State == kJobRunning || record.State == kJobRunningComplete) {
+      ++record.RunSeconds;
+    } else if (record.State == kJobEnded) {
+      if (context_.debug()) {
+        context_.log.Log("Debug:  (idx " + std::to_string(slot) +
+                             "): resetting job complete flag, job waiting..",
+                         record.JobName);
+      }
+      record.State = kJobWaiting;
+      record.RunMinutes = 0;
+      record.RunSeconds = 0;
+    }
+    if (record.CustomTimeType == 6) ++record.SecondCounter;
+  }
+  // The outside-control mailbox is polled here.
+  ServeRunNowValue();
+}
+
+void SchedulerTick::ServeRunNowValue() {
+  TBrellRegIniFile store(context_.source, kRootKey);
+  std::string name = store.ReadText(kConfig, "sRunJobNow", "");
+  if (name.empty()) return;
+  if (!StartRequest(context_, name, StartKind::kChainedDelay)) {
+    context_.log.Log("desktop\\command line failed to invoke job: " + name, "");
+  } else if (context_.settings.log_job_starts) {
+    context_.log.Log("desktop\\command line invoked job: " + name + " ok.", "");
+  }
+  store.WriteText(kConfig, "sRunJobNow", "");
+}
+
+void SchedulerTick::MinutePass(const LocalDateTime& now) {
+  if (context_.debug()) {
+    context_.log.Log(
+        "Debug:  Minute Rollover marker. Min Since Startup: " + std::to_string(service_minutes_) +
+            " Idle: " + std::to_string(IdleMinutes(now)),
+        "");
+  }
+  last_minute_ = now.minute;
+  AutoSuspension(now);
+  ++service_minutes_;
+  for (int slot = 0; slot < context_.table.count(); ++slot) {
+    TList& record = context_.table[slot];
+    record.StartedThisMinute = false;
+    if (record.CustomTimeType == 3) {
+      ++record.MinuteCounter;
+      if (context_.debug()) {
+        context_.log.Log("Debug:  (idx " + std::to_string(slot) +
+                             "): increment wait mins, now: " + std::to_string(record.MinuteCounter),
+                         record.JobName);
+      }
+    }
+  }
+  Refreshes();
+}
+
+void SchedulerTick::AutoSuspension(const LocalDateTime& now) {
+  TBrellRegIniFile store(context_.source, kRootKey);
+  if (!store.ReadFlag(kConfig, "bSuspActive", false)) return;
+  if (suspension_in_effect_) {
+    ++suspension_minutes_;
+    if (suspension_minutes_ >= store.ReadNumber(kConfig, "iSuspDur", 0)) {
+      suspension_in_effect_ = false;
+      jobs_suspended_ = false;
+      if (context_.debug()) context_.log.Log("Debug:  Auto Suspension of all jobs finished.", "");
+    }
+    return;
+  }
+  std::string days = store.ReadText(kConfig, "sSuspDays", "1111111");
+  int weekday = now.DayOfWeek() + 1;
+  if (static_cast<int>(days.size()) < weekday || days[weekday - 1] != '1') return;
+  if (store.ReadNumber(kConfig, "iSuspHour", 0) != now.hour ||
+      store.ReadNumber(kConfig, "iSuspMin", 0) != now.minute) {
+    return;
+  }
+  suspension_minutes_ = 0;
+  suspension_in_effect_ = true;
+  jobs_suspended_ = true;
+  if (context_.debug()) context_.log.Log("Debug:  Auto Suspension of all jobs started.", "");
+}
+
+void SchedulerTick::Refreshes() {
+  TBrellRegIniFile store(context_.source, kRootKey);
+  if (context_.settings.auto_refresh &&
+      ++registry_refresh_minutes_ > store.ReadNumber(kConfig, "iAutoRefreshMins", 15)) {
+    if (context_.debug()) {
+      context_.log.Log(
+          "Debug:  Registry AutoRefresh procedure starting, kicking off registry re-read of job "
+          "list",
+          "");
+    }
+    start_of_day_.ForgetDay();
+    start_of_day_.Run(StartOfDayMode::kRegistryRefresh);
+    registry_refresh_minutes_ = 0;
+    if (store.ReadFlag(kConfig, "bStart1stJobAfterRefresh", false)) {
+      StartFirstDemandJob(" will be started from Registry AutoRefresh Procedure.");
+    }
+  }
+  if (context_.settings.auto_file_refresh &&
+      ++file_refresh_minutes_ > store.ReadNumber(kConfig, "iAutoFileRefreshMins", 15)) {
+    if (context_.debug()) {
+      context_.log.Log(
+          "Debug:  File AutoRefresh procedure starting, kicking off read of job files.", "");
+    }
+    // The job list files are read here.
+    start_of_day_.ForgetDay();
+    file_refresh_minutes_ = 0;
+    start_of_day_.Run(StartOfDayMode::kFileRefresh);
+    if (store.ReadFlag(kConfig, "bStart1stJobAfterFileRefresh", false)) {
+      StartFirstDemandJob(" will be started from File AutoRefresh Procedure.");
+    }
+  }
+}
+
+void SchedulerTick::StartFirstDemandJob(const std::string& reason) {
+  if (context_.debug()) context_.log.Log("Debug:  Attempt to find 1st Demand job to kick off", "");
+  for (const std::string& descriptor : context_.descriptors) {
+    if (descriptor.empty() || descriptor[0] != '5' || descriptor.size() < 4) continue;
+    std::string name = descriptor.substr(4);
+    if (StartRequest(context_, name, StartKind::kChainedDelay)) {
+      if (context_.debug()) context_.log.Log("Debug:  " + name + reason, "");
+      return;
+    }
+    if (context_.debug())
+      context_.log.Log("Debug:  " + name + ": unable to kickoff this job...", "");
+  }
+}
+
+void SchedulerTick::CountRetryWaits(bool second_pass, bool minute_pass) {
+  if (!second_pass && !minute_pass) return;
+  TBrellRegIniFile store(context_.source, context_.JobGroupKey());
+  for (int slot = 0; slot < context_.table.count(); ++slot) {
+    TList& record = context_.table[slot];
+    // Only a pending retry can count, so the job's key is read only then.
+    if (record.State != kJobWaiting || record.RetryNumber < 1) continue;
+    if (!store.ReadFlag(record.JobName, "bPostRetry", false)) continue;
+    bool in_seconds = store.ReadNumber(record.JobName, "iPostDelayMinSec", 0) == 1;
+    if (in_seconds ? second_pass : minute_pass) ++record.MinuteCounter;
+  }
+}
+
+uint32_t SchedulerTick::IdleMinutes(const LocalDateTime& now) const {
+  double days =
+      static_cast<double>(WallMilliseconds(now) - WallMilliseconds(context_.idle_reference)) /
+      86'400'000.0;
+  return static_cast<uint32_t>(std::trunc(days * 1440.1));
+}
+
+}  // namespace vx

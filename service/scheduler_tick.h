@@ -1,0 +1,70 @@
+#ifndef VANTORIX_SERVICE_SCHEDULER_TICK_H_
+#define VANTORIX_SERVICE_SCHEDULER_TICK_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "scheduling/start_of_day.h"
+#include "service/service_context.h"
+
+namespace vx {
+
+// One pass of the scheduler, called on every timer tick. A pass samples the
+// clock once and then, in this order: checks the editor's change signal,
+// counts the start-up delay, does the work of a new second (ended jobs wait
+// again, running seconds count, the run-now value), takes the busy flag, does
+// the work of a new minute (auto suspension, refresh counters), counts retry
+// waits, checks for a new day and runs the job loop.
+//
+// The service keeps no clock of its own: every counter here advances by one
+// per pass in which the clock's second or minute differs from the one seen
+// before, however late that pass comes. A pass entered again while a job
+// handler runs finds the busy flag set and stops after the second work.
+class SchedulerTick {
+ public:
+  // What the job loop is told about the pass it runs in.
+  using JobLoop = std::function<void(bool second_pass, bool minute_pass)>;
+
+  SchedulerTick(ServiceContext& context, StartOfDay& start_of_day, JobLoop job_loop);
+
+  // Reads the start-up delay settings; called once the settings are read.
+  void Reset();
+  void Pass();
+
+  bool jobs_suspended() const { return jobs_suspended_; }
+  void set_jobs_suspended(bool suspended) { jobs_suspended_ = suspended; }
+  int32_t service_minutes() const { return service_minutes_; }
+  bool startup_delay_on() const { return startup_delay_on_; }
+
+ private:
+  // Returns false when the pass ends inside the delay.
+  bool CountStartupDelay(const LocalDateTime& now);
+  void SecondPass(const LocalDateTime& now);
+  void ServeRunNowValue();
+  void MinutePass(const LocalDateTime& now);
+  void AutoSuspension(const LocalDateTime& now);
+  void Refreshes();
+  void StartFirstDemandJob(const std::string& reason);
+  void CountRetryWaits(bool second_pass, bool minute_pass);
+  uint32_t IdleMinutes(const LocalDateTime& now) const;
+
+  ServiceContext& context_;
+  StartOfDay& start_of_day_;
+  JobLoop job_loop_;
+
+  int last_second_ = 0;
+  int last_minute_ = 0;
+  bool startup_delay_on_ = false;
+  int32_t startup_delay_counter_ = 0;
+  int32_t service_minutes_ = -1;
+  bool suspension_in_effect_ = false;
+  uint16_t suspension_minutes_ = 0;
+  bool jobs_suspended_ = false;
+  uint16_t registry_refresh_minutes_ = 0;
+  uint16_t file_refresh_minutes_ = 0;
+};
+
+}  // namespace vx
+
+#endif  // VANTORIX_SERVICE_SCHEDULER_TICK_H_

@@ -1,0 +1,69 @@
+#ifndef VANTORIX_SERVICE_SERVICE_CONTEXT_H_
+#define VANTORIX_SERVICE_SERVICE_CONTEXT_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/date_time.h"
+#include "service/global_settings.h"
+#include "service/job_table.h"
+#include "service/log_writer.h"
+#include "service/store_source.h"
+
+namespace vx {
+
+// The run-time state that TMainform owns for the whole run and lends to the
+// parts that work on it: the tick, the list rebuild, start of day, start
+// requests. Touched only on the service thread.
+struct ServiceContext {
+  ServiceContext(Clock* clock_in, std::string home_in)
+      : clock(clock_in), home(std::move(home_in)), log(source, clock_in, home) {}
+
+  // The job group key: the root key followed by the group's suffix.
+  std::string JobGroupKey() const { return std::string(kRootKey) + job_group_key_suffix; }
+  bool debug() const { return settings.log_debug_info; }
+  // Switches the current job group; "Default" (exact case) is "\TimedJobs".
+  void SetJobGroup(const std::string& name) {
+    job_group = name;
+    job_group_key_suffix = name == "Default" ? "\\TimedJobs" : "\\" + name;
+  }
+
+  Clock* clock;
+  std::string home;
+  StoreSource source;
+  GlobalSettings settings;
+  LogWriter log;
+  std::string job_group = "Default";
+  std::string job_group_key_suffix = "\\TimedJobs";
+
+  TTList table;
+  // Names of the current group's job keys, in the store's order.
+  std::vector<std::string> job_keys;
+  // One text per job: custom time type, job type as two digits, status digit, name.
+  std::vector<std::string> descriptors;
+
+  // A pass (or the change-signal check) owns the job table.
+  bool busy = false;
+  // Jobs started and not yet ended.
+  uint16_t running_count = 0;
+  // Last successful idle test of a watchdog; starts at day zero (1899-12-30).
+  LocalDateTime idle_reference{1899, 12, 30};
+};
+
+// Owns the busy flag for the rest of a scope; releases it also when a store
+// read raises, so the job loop and the change-signal check never stay blocked.
+class BusyGuard {
+ public:
+  explicit BusyGuard(bool& busy) : busy_(busy) { busy_ = true; }
+  ~BusyGuard() { busy_ = false; }
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+
+ private:
+  bool& busy_;
+};
+
+}  // namespace vx
+
+#endif  // VANTORIX_SERVICE_SERVICE_CONTEXT_H_
