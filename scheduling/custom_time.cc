@@ -1,0 +1,138 @@
+#include "scheduling/custom_time.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "scheduling/frequency_rule.h"
+#include "scheduling/run_late.h"
+#include "service/brell_reg_ini_file.h"
+#include "service/number_text.h"
+
+namespace vx {
+namespace {
+
+// The list holds sCustomTime0 .. sCustomTime998; nothing beyond is read.
+constexpr int kMaxListEntries = 999;
+
+struct ClockTime {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+std::optional<int> TwoDigits(std::string_view text) {
+  if (text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9') return std::nullopt;
+  return (text[0] - '0') * 10 + (text[1] - '0');
+}
+
+// "hh:mm:ss"; the separators are not examined, as with stored dates.
+std::optional<ClockTime> ParseClockTime(std::string_view text) {
+  if (text.size() != 8) return std::nullopt;
+  std::optional<int> hour = TwoDigits(text.substr(0, 2));
+  std::optional<int> minute = TwoDigits(text.substr(3, 2));
+  std::optional<int> second = TwoDigits(text.substr(6, 2));
+  if (!hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59) {
+    return std::nullopt;
+  }
+  return ClockTime{*hour, *minute, *second};
+}
+
+class CustomTimeTest {
+ public:
+  CustomTimeTest(ServiceContext& context, int slot, const LocalDateTime& now, bool minute_pass)
+      : context_(context),
+        record_(context.table[slot]),
+        now_(now),
+        debug_(minute_pass && context.debug()),
+        store_(context.source, context.JobGroupKey()) {}
+
+  bool Due(int32_t service_minutes) {
+    switch (record_.CustomTimeType) {
+      case 1:
+        if (record_.StartedThisMinute) return false;
+        return AnyListEntry([&](const std::string& entry) { return MinuteEntryMatches(entry); });
+      case 2:
+        return AnyListEntry([&](const std::string& entry) { return TimeEntryMatches(entry); });
+      case 3:
+        return CounterDue("Debug:  every min: ", " wait min: ", record_.MinuteCounter);
+      case 4:
+        return MinutesAfterStartDue(service_minutes);
+      case 6:
+        return CounterDue("Debug:  every sec: ", " wait sec: ", record_.SecondCounter);
+      default:
+        return false;
+    }
+  }
+
+ private:
+  void Debug(const std::string& message) {
+    if (debug_) context_.log.Log(message, record_.JobName);
+  }
+
+  template <typename Match>
+  bool AnyListEntry(Match match) {
+    for (int n = 0; n < kMaxListEntries; ++n) {
+      std::string entry = store_.ReadText(record_.JobName, "sCustomTime" + std::to_string(n), "");
+      if (entry.empty()) return false;
+      if (match(entry)) return true;
+    }
+    return false;
+  }
+
+  bool MinuteEntryMatches(const std::string& entry) {
+    Debug("Debug:  custom min: " + entry + " time min: " + std::to_string(now_.minute));
+    return ParseInt32(entry) == now_.minute;
+  }
+
+  bool TimeEntryMatches(const std::string& entry) {
+    Debug("Debug:  custom time: " + entry + " actual time : " + std::to_string(now_.hour) + ":" +
+          std::to_string(now_.minute) + ":" + std::to_string(now_.second));
+    std::optional<ClockTime> at = ParseClockTime(entry);
+    if (!at) return false;
+    if (at->hour == now_.hour && at->minute == now_.minute && at->second == now_.second) {
+      return true;
+    }
+    return record_.RunLate > 0 &&
+           RunLateAllowed(now_.hour, now_.minute, at->hour, at->minute, record_.RunLate);
+  }
+
+  int32_t Interval() { return store_.ReadNumber(record_.JobName, "iCustomTimeHourMin", 0); }
+
+  // A negative interval would make the job due on every pass; it is taken as
+  // never due, like 0.
+  bool CounterDue(const char* head, const char* middle, int32_t counter) {
+    int32_t n = Interval();
+    if (n == 0) return false;
+    Debug(head + std::to_string(n) + middle + std::to_string(counter));
+    return n > 0 && counter >= n;
+  }
+
+  bool MinutesAfterStartDue(int32_t service_minutes) {
+    int32_t n = Interval();
+    if (n == 0) return false;
+    Debug("Debug:  min after startup: " + std::to_string(n) +
+          " actual min: " + std::to_string(service_minutes));
+    if (n < 0 || service_minutes != n + 1 || record_.StartedThisMinute) return false;
+    if (!store_.ReadFlag(record_.JobName, "bCalOption1", false)) return true;
+    // A missing or unreadable last end date counts as a day before today.
+    std::optional<TodayDate> last_end =
+        ParseDateText(store_.ReadText(record_.JobName, "sLastEndDate", "1/1/00"));
+    return !last_end || now_.DayNumber() > last_end->day_number;
+  }
+
+  ServiceContext& context_;
+  const TList& record_;
+  const LocalDateTime& now_;
+  bool debug_;
+  TBrellRegIniFile store_;
+};
+
+}  // namespace
+
+bool CustomTimeDue(ServiceContext& context, int slot, const LocalDateTime& now, bool minute_pass,
+                   int32_t service_minutes) {
+  return CustomTimeTest(context, slot, now, minute_pass).Due(service_minutes);
+}
+
+}  // namespace vx

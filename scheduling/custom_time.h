@@ -1,0 +1,28 @@
+#ifndef VANTORIX_SCHEDULING_CUSTOM_TIME_H_
+#define VANTORIX_SCHEDULING_CUSTOM_TIME_H_
+
+#include <cstdint>
+
+#include "platform/date_time.h"
+#include "service/service_context.h"
+
+namespace vx {
+
+// Whether the job in `slot` is due now by its custom time type (the record's
+// CustomTimeType, 1-6; any other value is never due). Reads the job's values
+// from its key on every call and the record's counters and StartedThisMinute;
+// changes nothing. The job loop, which calls this for jobs with a custom time
+// type and no pending retry, resets the counters of a type 3 or 6 job found due.
+//
+// `service_minutes` is the tick's service minute counter (-1 at start, raised
+// at every minute pass). Debug lines are written only when debug logging is on
+// and `minute_pass` is true, so they appear once per minute.
+//
+// REQUIRES: slot < context.table.count(). A job value stored with a non-text
+// registry type throws ERegistryException.
+bool CustomTimeDue(ServiceContext& context, int slot, const LocalDateTime& now, bool minute_pass,
+                   int32_t service_minutes);
+
+}  // namespace vx
+
+#endif  // VANTORIX_SCHEDULING_CUSTOM_TIME_H_

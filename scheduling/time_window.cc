@@ -1,0 +1,91 @@
+#include "scheduling/time_window.h"
+
+#include <string>
+#include <string_view>
+
+#include "service/brell_reg_ini_file.h"
+
+namespace vx {
+namespace {
+
+struct HourMinute {
+  int hour = 0;
+  int minute = 0;
+};
+
+bool Earlier(const HourMinute& a, const HourMinute& b) {
+  return a.hour < b.hour || (a.hour == b.hour && a.minute < b.minute);
+}
+
+class WindowCheck {
+ public:
+  WindowCheck(ServiceContext& context, const std::string& job_name, const LocalDateTime& now,
+              bool minute_pass)
+      : context_(context),
+        job_name_(job_name),
+        now_{now.hour, now.minute},
+        debug_(minute_pass && context.debug()),
+        store_(context.source, context.JobGroupKey()) {}
+
+  // One earliest-start and one latest-start check on `section`'s values;
+  // `who` heads the debug lines ("GLOBAL" or empty).
+  bool StartEnd(std::string_view section, const std::string& who) {
+    bool allowed = true;
+    if (store_.ReadFlag(section, "bCustStartFlag", false)) {
+      HourMinute earliest = Read(section, "iCustStartHr", "iCustStartMin");
+      bool before = Earlier(now_, earliest);
+      Debug("Debug: " + who +
+            (before ? " not starting, before earliest start time."
+                    : " ok to start, after earliest start time."));
+      allowed = allowed && !before;
+    }
+    if (store_.ReadFlag(section, "bCustEndFlag", false)) {
+      HourMinute latest = Read(section, "iCustEndHr", "iCustEndMin");
+      bool after = Earlier(latest, now_);
+      Debug("Debug: " + who +
+            (after ? " not starting, after latest start time."
+                   : " ok to start, before latest start time."));
+      allowed = allowed && !after;
+    }
+    return allowed;
+  }
+
+  bool Pause() {
+    if (!store_.ReadFlag(job_name_, "bCustPauseFlag", false)) return true;
+    HourMinute from = Read(job_name_, "iCustPauseStartHr", "iCustPauseStartMin");
+    HourMinute to = Read(job_name_, "iCustPauseEndHr", "iCustPauseEndMin");
+    bool paused = Earlier(from, now_) && Earlier(now_, to);
+    Debug(paused ? "Debug: not starting, time is during set exclusion time"
+                 : "Debug: ok to start, time outside set exclusion time");
+    return !paused;
+  }
+
+ private:
+  HourMinute Read(std::string_view section, std::string_view hour, std::string_view minute) {
+    return {store_.ReadNumber(section, hour, 12), store_.ReadNumber(section, minute, 0)};
+  }
+  void Debug(const std::string& message) {
+    if (debug_) context_.log.Log(message, job_name_);
+  }
+
+  ServiceContext& context_;
+  const std::string& job_name_;
+  HourMinute now_;
+  bool debug_;
+  TBrellRegIniFile store_;
+};
+
+}  // namespace
+
+bool TimeWindowAllows(ServiceContext& context, int slot, const LocalDateTime& now,
+                      bool minute_pass) {
+  const std::string& job_name = context.table[slot].JobName;
+  WindowCheck check(context, job_name, now, minute_pass);
+  // Every check runs, so that each writes its line even after one has failed.
+  bool allowed = check.StartEnd("GlobalExclude", " GLOBAL");
+  allowed = check.StartEnd(job_name, "") && allowed;
+  allowed = check.Pause() && allowed;
+  return allowed;
+}
+
+}  // namespace vx
