@@ -9,6 +9,7 @@
 #include "scheduling/job_list.h"
 #include "service/mainform.h"
 #include "testing/fake_clock.h"
+#include "testing/fake_process_launcher.h"
 #include "testing/store_fixture.h"
 
 namespace vx {
@@ -24,7 +25,8 @@ void AddJobs(StoreFixture& fixture, int count) {
     auto text = [](std::string value) { return value + '\0'; };
     hive->WriteValue(key, RegValue{"sJobName", kRegSz, text(name)});
     hive->WriteValue(key, RegValue{"iFrequency", kRegSz, text("1")});
-    hive->WriteValue(key, RegValue{"iHour", kRegSz, text(std::to_string(i % 24))});
+    // All due late in the evening: the passes measured only test them.
+    hive->WriteValue(key, RegValue{"iHour", kRegSz, text("23")});
     hive->WriteValue(key, RegValue{"iMin", kRegSz, text(std::to_string(i % 60))});
     hive->WriteValue(key, RegValue{"sProgram", kRegSz, text("/bin/true")});
   }
@@ -49,7 +51,8 @@ void BM_PassOver501WaitingJobs(benchmark::State& state) {
   StoreFixture fixture;
   AddJobs(fixture, 501);
   FakeClock clock(At(2002, 4, 15, 10, 5, 30));
-  TMainform service(fixture.home(), &clock, &fixture.hives());
+  FakeProcessLauncher launcher;
+  TMainform service(fixture.home(), &clock, &fixture.hives(), &launcher);
   service.Start();
   clock.AdvanceSeconds(1);
   service.Tick();  // takes the missing change signal

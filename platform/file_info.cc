@@ -1,5 +1,7 @@
 #include "platform/file_info.h"
 
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 #include <limits>
@@ -55,6 +57,11 @@ std::optional<FileInfo> StatLink(const std::string& path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
   return FileInfoOf(status);
+}
+
+bool IsExecutableFile(const std::string& path) {
+  std::optional<FileInfo> info = StatFile(path);
+  return info && info->kind == FileKind::kRegular && access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace vx

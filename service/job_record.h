@@ -51,6 +51,9 @@ struct TList {
   int32_t CustomTimeType = 0;
   int32_t RunLate = 0;
   std::string JobName;
+  // The program of a program job, from the process launcher; 0 for none.
+  uint32_t ProcessHandle = 0;
+  int32_t ProcessId = 0;
   bool UseTermTest = false;
   bool ForceClose = false;
   int32_t TermType = 0;

@@ -14,12 +14,13 @@ constexpr int kDefaultTimerIntervalMs = 1000;
 
 }  // namespace
 
-TMainform::TMainform(std::string home, Clock* clock, HiveSet* hives)
+TMainform::TMainform(std::string home, Clock* clock, HiveSet* hives, ProcessLauncher* launcher,
+                     JobFollowUp* follow_up)
     : hives_(hives),
-      context_(clock, std::move(home)),
+      context_(clock, std::move(home), launcher),
+      job_loop_(context_, follow_up != nullptr ? *follow_up : own_follow_up_),
       start_of_day_(context_),
-      tick_(context_, start_of_day_,
-            [this](bool second_pass, bool minute_pass) { RunJobLoop(second_pass, minute_pass); }) {}
+      tick_(context_, start_of_day_, [this](const PassInfo& pass) { job_loop_.Run(pass); }) {}
 
 void TMainform::Start() {
   context_.source = ChooseStoreSource(context_.home, hives_);
@@ -46,16 +47,13 @@ void TMainform::Stop() {
 }
 
 void TMainform::Tick() {
+  context_.launcher->ReapDetached();
   try {
     tick_.Pass();
   } catch (const ERegistryException& error) {
     // The pass's guards have released the busy flag; the service keeps scheduling.
     context_.log.Log(error.what(), "");
   }
-}
-
-void TMainform::RunJobLoop(bool /*second_pass*/, bool /*minute_pass*/) {
-  // Every record is tested, started, watched and completed here.
 }
 
 void TMainform::ReadSettings() {

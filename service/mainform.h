@@ -3,9 +3,12 @@
 
 #include <string>
 
+#include "followup/job_follow_up.h"
 #include "platform/clock.h"
 #include "platform/hive_set.h"
+#include "platform/process_launcher.h"
 #include "scheduling/start_of_day.h"
+#include "service/job_loop.h"
 #include "service/scheduler_tick.h"
 #include "service/service_context.h"
 
@@ -24,7 +27,10 @@ namespace vx {
 // records the end.
 class TMainform {
  public:
-  TMainform(std::string home, Clock* clock, HiveSet* hives);
+  // `follow_up` replaces the steps around a run (tests record them); null
+  // keeps the service's own.
+  TMainform(std::string home, Clock* clock, HiveSet* hives, ProcessLauncher* launcher,
+            JobFollowUp* follow_up = nullptr);
 
   // The start handler.
   void Start();
@@ -45,11 +51,12 @@ class TMainform {
   SchedulerTick& tick() { return tick_; }
 
  private:
-  void RunJobLoop(bool second_pass, bool minute_pass);
   void WriteServiceStatus(bool active);
 
   HiveSet* hives_;
   ServiceContext context_;
+  NoFollowUp own_follow_up_;
+  JobLoop job_loop_;
   StartOfDay start_of_day_;
   SchedulerTick tick_;
   bool timer_enabled_ = false;

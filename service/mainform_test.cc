@@ -4,6 +4,7 @@
 
 #include "service/brell_reg_ini_file.h"
 #include "testing/fake_clock.h"
+#include "testing/fake_process_launcher.h"
 #include "testing/store_fixture.h"
 
 namespace vx {
@@ -23,10 +24,11 @@ class MainformTest : public ::testing::Test {
 
   StoreFixture fixture_;
   FakeClock clock_;
+  FakeProcessLauncher launcher_;
 };
 
 TEST_F(MainformTest, FreshHomeStartsOnTheMachineHiveWithDefaults) {
-  TMainform service(fixture_.home(), &clock_, &fixture_.hives());
+  TMainform service(fixture_.home(), &clock_, &fixture_.hives(), &launcher_);
   service.Start();
   EXPECT_FALSE(service.context().source.ini_mode);
   EXPECT_EQ(service.context().source.hive, Hive::kLocalMachine);
@@ -67,7 +69,7 @@ TEST_F(MainformTest, RegistryTargetChoosesTheHive) {
     Store(Hive::kCurrentUser).WriteText("Config", "iTimerInterval", "2000");
     // iRegistryTarget is only ever read from the machine hive.
     Store(Hive::kCurrentUser).WriteText("Config", "iRegistryTarget", "1");
-    TMainform service(fixture_.home(), &clock_, &fixture_.hives());
+    TMainform service(fixture_.home(), &clock_, &fixture_.hives(), &launcher_);
     service.Start();
     EXPECT_EQ(service.context().source.hive, c.hive) << c.target;
     EXPECT_EQ(service.timer_interval_ms(), c.hive == Hive::kCurrentUser ? 2000 : 1000);
@@ -91,13 +93,13 @@ TEST_F(MainformTest, RegistryTargetChoosesTheHive) {
 TEST_F(MainformTest, IniModeNeedsBothFiles) {
   // vxrun.ini alone is not consulted.
   WriteWholeFile(Home("vxrun.ini"), "[Admin]\nUseIni=1\n");
-  TMainform without(fixture_.home(), &clock_, &fixture_.hives());
+  TMainform without(fixture_.home(), &clock_, &fixture_.hives(), &launcher_);
   without.Start();
   EXPECT_FALSE(without.context().source.ini_mode);
 
   // With vxsvc.ini present and no IniPath, the INI path is the home's vxsvc.ini.
   WriteWholeFile(Home("vxsvc.ini"), "[Config]\niTimerInterval=250\n");
-  TMainform with(fixture_.home(), &clock_, &fixture_.hives());
+  TMainform with(fixture_.home(), &clock_, &fixture_.hives(), &launcher_);
   with.Start();
   EXPECT_TRUE(with.context().source.ini_mode);
   EXPECT_EQ(with.context().source.ini_path, fixture_.home() + "//vxsvc.ini");
@@ -106,7 +108,7 @@ TEST_F(MainformTest, IniModeNeedsBothFiles) {
 
   // IniPath moves the store elsewhere; a missing file there reads defaults and keeps no writes.
   WriteWholeFile(Home("vxrun.ini"), "[Admin]\nUseIni=1\nIniPath=" + Home("elsewhere.ini") + "\n");
-  TMainform moved(fixture_.home(), &clock_, &fixture_.hives());
+  TMainform moved(fixture_.home(), &clock_, &fixture_.hives(), &launcher_);
   moved.Start();
   EXPECT_EQ(moved.context().source.ini_path, Home("elsewhere.ini"));
   EXPECT_EQ(moved.timer_interval_ms(), 1000);
@@ -118,7 +120,7 @@ TEST_F(MainformTest, StartupGroupAndBadValues) {
   store.WriteText("Config", "iStartupGroup", "1");
   store.WriteText("Config", "sLastGroup", "");
   {
-    TMainform service(fixture_.home(), &clock_, &fixture_.hives());
+    TMainform service(fixture_.home(), &clock_, &fixture_.hives(), &launcher_);
     service.Start();
     EXPECT_EQ(service.context().job_group, "Default");
   }
@@ -128,7 +130,7 @@ TEST_F(MainformTest, StartupGroupAndBadValues) {
       .Get(Hive::kLocalMachine)
       ->WriteValue(std::string(kRootKey) + "\\Config",
                    RegValue{"iMaxConcurrent", kRegDword, std::string("\x02\0\0\0", 4)});
-  TMainform service(fixture_.home(), &clock_, &fixture_.hives());
+  TMainform service(fixture_.home(), &clock_, &fixture_.hives(), &launcher_);
   service.Start();
   EXPECT_EQ(service.context().job_group, "Night");
   EXPECT_EQ(service.context().job_group_key_suffix, "\\Night");

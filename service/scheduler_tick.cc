@@ -36,7 +36,7 @@ void SchedulerTick::Pass() {
   CountRetryWaits(second_pass, minute_pass);
   start_of_day_.Run(StartOfDayMode::kTick);
   if (jobs_suspended_ || context_.table.count() == 0) return;
-  job_loop_(second_pass, minute_pass);
+  job_loop_(PassInfo{now, second_pass, minute_pass, service_minutes_});
 }
 
 bool SchedulerTick::CountStartupDelay(const LocalDateTime& now) {

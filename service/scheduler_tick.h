@@ -21,10 +21,19 @@ namespace vx {
 // per pass in which the clock's second or minute differs from the one seen
 // before, however late that pass comes. A pass entered again while a job
 // handler runs finds the busy flag set and stops after the second work.
+// What the job loop is told about the pass it runs in.
+struct PassInfo {
+  // The clock as the pass sampled it.
+  LocalDateTime now;
+  bool second_pass = false;
+  bool minute_pass = false;
+  // Minute passes since the service started, from -1.
+  int32_t service_minutes = -1;
+};
+
 class SchedulerTick {
  public:
-  // What the job loop is told about the pass it runs in.
-  using JobLoop = std::function<void(bool second_pass, bool minute_pass)>;
+  using JobLoop = std::function<void(const PassInfo& pass)>;
 
   SchedulerTick(ServiceContext& context, StartOfDay& start_of_day, JobLoop job_loop);
 

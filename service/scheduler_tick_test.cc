@@ -5,6 +5,7 @@
 
 #include "service/mainform.h"
 #include "testing/fake_clock.h"
+#include "testing/fake_process_launcher.h"
 #include "testing/store_fixture.h"
 
 namespace vx {
@@ -20,7 +21,7 @@ class SchedulerTickTest : public ::testing::Test {
     fixture_.Set("Config", {{"bLogDebugInfo", "1"}, {"bSaveDebug", "1"}});
   }
   void Start() {
-    service_ = std::make_unique<TMainform>(fixture_.home(), &clock_, &fixture_.hives());
+    service_ = std::make_unique<TMainform>(fixture_.home(), &clock_, &fixture_.hives(), &launcher_);
     service_->Start();
   }
   // One pass per `step_ms` until `seconds` have passed.
@@ -41,6 +42,7 @@ class SchedulerTickTest : public ::testing::Test {
 
   StoreFixture fixture_;
   FakeClock clock_;
+  FakeProcessLauncher launcher_;
   std::unique_ptr<TMainform> service_;
 };
 
@@ -140,7 +142,8 @@ TEST_F(SchedulerTickTest, ZeroDurationSuspensionEndsAtTheNextMinutePass) {
 }
 
 TEST_F(SchedulerTickTest, LongIntervalsCountOnePerPass) {
-  fixture_.AddJob("Runner", {{"iCustomTimeType", "6"}});
+  // Held, so the job loop leaves the record to the tick's counting alone.
+  fixture_.AddJob("Runner", {{"iCustomTimeType", "6"}, {"iHold", "1"}});
   fixture_.Set("Config", {{"iTimerInterval", "5000"}});
   Start();
   EXPECT_EQ(service_->timer_interval_ms(), 5000);
@@ -183,7 +186,8 @@ TEST_F(SchedulerTickTest, RunNowValueRequestsTheJobAndIsCleared) {
   Run(1);
   ASSERT_EQ(context().table.count(), 1);
   EXPECT_TRUE(context().table[0].RunNow);
-  EXPECT_EQ(context().table[0].PrestartCountdown, 30);
+  // The job loop of the same pass counts the first second down.
+  EXPECT_EQ(context().table[0].PrestartCountdown, 29);
   EXPECT_EQ(fixture_.Get("Config", "sRunJobNow"), "");
   EXPECT_THAT(JobLog(), HasSubstr("() desktop\\command line invoked job: OnDemand ok.\r\n"));
 
@@ -195,8 +199,9 @@ TEST_F(SchedulerTickTest, RunNowValueRequestsTheJobAndIsCleared) {
 
 TEST_F(SchedulerTickTest, OnDemandStartAfterRefreshTakesTheFirstThatAccepts) {
   fixture_.AddJob("Daily");
-  fixture_.AddJob("Demand1", {{"iCustomTimeType", "5"}});
-  fixture_.AddJob("Demand2", {{"iCustomTimeType", "5"}});
+  // Held, so that the request is seen rather than carried out.
+  fixture_.AddJob("Demand1", {{"iCustomTimeType", "5"}, {"iHold", "1"}});
+  fixture_.AddJob("Demand2", {{"iCustomTimeType", "5"}, {"iHold", "1"}});
   fixture_.Set(
       "Config",
       {{"bAutoRefresh", "1"}, {"iAutoRefreshMins", "0"}, {"bStart1stJobAfterRefresh", "1"}});
@@ -212,9 +217,10 @@ TEST_F(SchedulerTickTest, OnDemandStartAfterRefreshTakesTheFirstThatAccepts) {
 }
 
 TEST_F(SchedulerTickTest, RetryWaitCountsInTheJobsUnit) {
-  fixture_.AddJob("Minutes", {{"bPostRetry", "1"}});
-  fixture_.AddJob("Seconds", {{"bPostRetry", "1"}, {"iPostDelayMinSec", "1"}});
-  fixture_.AddJob("NoRetry");
+  // Held: the job loop would start them once their wait is over.
+  fixture_.AddJob("Minutes", {{"bPostRetry", "1"}, {"iHold", "1"}});
+  fixture_.AddJob("Seconds", {{"bPostRetry", "1"}, {"iPostDelayMinSec", "1"}, {"iHold", "1"}});
+  fixture_.AddJob("NoRetry", {{"iHold", "1"}});
   Start();
   Run(1);
   for (int slot = 0; slot < 3; ++slot) {

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/date_time.h"
+#include "platform/process_launcher.h"
 #include "service/global_settings.h"
 #include "service/job_table.h"
 #include "service/log_writer.h"
@@ -17,8 +18,11 @@ namespace vx {
 // parts that work on it: the tick, the list rebuild, start of day, start
 // requests. Touched only on the service thread.
 struct ServiceContext {
-  ServiceContext(Clock* clock_in, std::string home_in)
-      : clock(clock_in), home(std::move(home_in)), log(source, clock_in, home) {}
+  ServiceContext(Clock* clock_in, std::string home_in, ProcessLauncher* launcher_in = nullptr)
+      : clock(clock_in),
+        home(std::move(home_in)),
+        launcher(launcher_in),
+        log(source, clock_in, home) {}
 
   // The job group key: the root key followed by the group's suffix.
   std::string JobGroupKey() const { return std::string(kRootKey) + job_group_key_suffix; }
@@ -31,6 +35,8 @@ struct ServiceContext {
 
   Clock* clock;
   std::string home;
+  // Starts and watches the programs of program jobs; not owned.
+  ProcessLauncher* launcher;
   StoreSource source;
   GlobalSettings settings;
   LogWriter log;

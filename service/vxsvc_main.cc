@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/hive_set.h"
 #include "platform/home_dir.h"
+#include "platform/posix_process_launcher.h"
 #include "platform/systemd_unit.h"
 #include "platform/tick_timer.h"
 #include "service/mainform.h"
@@ -71,7 +72,8 @@ int Run(const Options& options) {
   }
   SystemClock clock;
   HiveSet hives(home);
-  TMainform service(home, &clock, &hives);
+  PosixProcessLauncher launcher;
+  TMainform service(home, &clock, &hives, &launcher);
   service.Start();
   TickTimer timer(&clock);
   bool ran = timer.Run({

@@ -1,0 +1,402 @@
+#include "service/job_loop.h"
+
+#include "scheduling/custom_time.h"
+#include "scheduling/run_late.h"
+#include "scheduling/time_window.h"
+#include "service/brell_reg_ini_file.h"
+#include "service/date_text.h"
+#include "service/job_loader.h"
+#include "service/program_launch.h"
+
+namespace vx {
+namespace {
+
+enum class HandlerOutcome { kSucceeded, kFailed, kRefused };
+
+std::string Clock3(int hour, int minute, int second) {
+  return std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second);
+}
+
+bool IsFileJob(int job_type) {
+  return job_type == 2 || job_type == 3 || job_type == 4 || job_type == 5 || job_type == 11;
+}
+
+}  // namespace
+
+void JobLoop::Run(const PassInfo& pass) {
+  for (int slot = 0; slot < context_.table.count(); ++slot) {
+    TList& record = context_.table[slot];
+    if (record.Hold != 0 || !record.Active) continue;
+    if (pass.minute_pass && context_.debug()) {
+      context_.log.Log("Debug:  Timerloop, check job index " + std::to_string(slot),
+                       record.JobName);
+    }
+    try {
+      if (record.State == kJobRunning || record.State == kJobRunningComplete) {
+        CompletionCheck(slot, pass);
+      } else if (StartTest(slot, pass)) {
+        Start(slot, pass);
+      }
+    } catch (const ERegistryException& error) {
+      // One job's bad value stops only that job's step, never the other jobs.
+      context_.log.Log(error.what(), record.JobName);
+    }
+  }
+}
+
+bool JobLoop::StartTest(int slot, const PassInfo& pass) {
+  TList& record = context_.table[slot];
+  const LocalDateTime& now = pass.now;
+  bool debug_now = pass.minute_pass && context_.debug();
+  if (debug_now) {
+    context_.log.Log(
+        "Debug:  job inactive, testing to start, Retry:" + std::to_string(record.RetryNumber) +
+            " Wait:" + std::to_string(record.MinuteCounter),
+        record.JobName);
+  }
+  bool due = false;
+  if (record.RunNow) {
+    if (record.PrestartCountdown >= 1) {
+      if (pass.second_pass) --record.PrestartCountdown;
+      return false;
+    }
+    record.RunNow = false;
+    due = true;
+  } else {
+    if (record.State == kJobEnded) return false;
+    if (record.PrestartCountdown >= 1) {
+      if (pass.second_pass) --record.PrestartCountdown;
+      return false;
+    }
+    if (record.CustomTimeType != 0 || record.RetryNumber != 0) {
+      if (record.CustomTimeType != 5 && record.RetryNumber == 0) {
+        if (debug_now) {
+          context_.log.Log("Debug:  (idx " + std::to_string(slot) +
+                               "): checking custom schedule (type " +
+                               std::to_string(record.CustomTimeType) + ")(ms " +
+                               std::to_string(now.millisecond) + ")",
+                           record.JobName);
+        }
+        due = CustomTimeDue(context_, slot, now, pass.minute_pass, pass.service_minutes);
+        if (due && record.CustomTimeType == 3) record.MinuteCounter = 0;
+        if (due && record.CustomTimeType == 6) record.SecondCounter = 0;
+      } else if (record.RetryNumber >= 1 && record.MinuteCounter >= record.RetryDelay) {
+        record.MinuteCounter = 0;
+        record.SecondCounter = 0;
+        due = true;
+        if (context_.settings.log_job_starts) {
+          context_.log.Log(" Starting Retry #" + std::to_string(record.RetryNumber),
+                           record.JobName);
+        }
+      }
+    } else {
+      if (debug_now) {
+        context_.log.Log("Debug:  (idx " + std::to_string(slot) + "): checking scheduled time: " +
+                             Clock3(record.Hour, record.Minute, record.Second) +
+                             " against real time: " + Clock3(now.hour, now.minute, now.second) +
+                             " (ms " + std::to_string(now.millisecond) + ")",
+                         record.JobName);
+      }
+      if (record.Hour == now.hour && record.Minute == now.minute &&
+          (record.Second == 0 || record.Second == now.second)) {
+        due = !record.StartedThisMinute;
+      } else if (record.RunLate >= 1 &&
+                 RunLateAllowed(now.hour, now.minute, record.Hour, record.Minute, record.RunLate)) {
+        due = true;
+      }
+    }
+    if (due && !TimeWindowAllows(context_, slot, now, pass.minute_pass)) {
+      if (pass.minute_pass && context_.settings.log_job_prestarts) {
+        context_.log.Log("Job  not started because of Time Exclusion.", record.JobName);
+      }
+      due = false;
+    }
+  }
+  int32_t limit = context_.settings.max_concurrent;
+  if (due && limit != 0 && context_.running_count >= limit) {
+    if (context_.debug()) {
+      context_.log.Log("Debug:  Could not start job: maximum jobs: " + std::to_string(limit) +
+                           " already running",
+                       record.JobName);
+    }
+    return false;
+  }
+  return due;
+}
+
+void JobLoop::Start(int slot, const PassInfo& pass) {
+  TList& record = context_.table[slot];
+  const std::string job = record.JobName;
+  if (pass.minute_pass && context_.debug()) {
+    context_.log.Log("Debug:  passed start test, preparing...", job);
+  }
+  TBrellRegIniFile store(context_.source, context_.JobGroupKey());
+  std::string start_directory = DirectoryPart(store.ReadText(job, "sProgram", ""));
+  bool prestart_passed = true;
+  if (store.ReadNumber(job, "iCheckPreStart", 0) >= 1) {
+    PrestartResult prestart = follow_up_.Prestart(job);
+    if (!prestart.start_directory.empty()) start_directory = prestart.start_directory;
+    const std::pair<const char*, bool> tests[] = {
+        {" prestart: disk available test", prestart.disk_space},
+        {" prestart: file exist test", prestart.file},
+        {" prestart: dir contents test", prestart.directory},
+        {" prestart: variable test", prestart.variable},
+    };
+    for (const auto& [text, passed] : tests) {
+      if (context_.settings.log_job_prestarts) {
+        context_.log.Log(std::string("Job ") + text + (passed ? " successful" : " failed"), job);
+      }
+      if (!passed) follow_up_.StatusRefresh(slot, job);
+      prestart_passed = prestart_passed && passed;
+    }
+  }
+  if (!prestart_passed) {
+    record.State = kJobEnded;
+    record.StartedThisMinute = true;
+    if (RetryDecision(slot, true)) return;
+    if (store.ReadFlag(job, "bDoPostJob", true)) {
+      follow_up_.PostJobActions(slot, job, false);
+      HoldTest(record);
+    }
+    follow_up_.Notify(false, NotifyPhase::kPrestart, false, "", job);
+    return;
+  }
+
+  record.RunLate = 0;
+  if (record.JobType == 0) {
+    bool launched = LaunchProgram(context_, slot, start_directory);
+    if (launched) {
+      follow_up_.StatusRefresh(slot, job);
+      ++context_.running_count;
+      bool complete_at_start = store.ReadNumber(job, "iJobComplete", 1) == 0;
+      record.State = complete_at_start ? kJobRunningComplete : kJobRunning;
+      if (complete_at_start && context_.debug()) {
+        context_.log.Log("Debug:  Job completed at successful program start", job);
+      }
+    } else {
+      if (RetryDecision(slot, pass.minute_pass)) return;
+      follow_up_.StatusRefresh(slot, job);
+      HoldTest(record);
+    }
+    if (record.RetryNumber == 0) follow_up_.Notify(true, NotifyPhase::kRun, launched, "", job);
+    return;
+  }
+  if (record.JobType < 1 || record.JobType > 19) return;
+  record.State = kJobRunning;
+  follow_up_.StatusRefresh(slot, job);
+  ++context_.running_count;
+  HandlerOutcome outcome = HandlerOutcome::kFailed;
+  switch (record.JobType) {
+    case 9:
+      context_.log.Log("Vantorix <service> cannot run keystroke emulation job", job);
+      outcome = HandlerOutcome::kRefused;
+      break;
+    case 10:
+      context_.log.Log("Vantorix <service> cannot run \"Memora!\" notes job", job);
+      outcome = HandlerOutcome::kRefused;
+      break;
+    case 18:
+      context_.log.Log("Vantorix <service> cannot run Web Browser jobs", job);
+      outcome = HandlerOutcome::kRefused;
+      break;
+    case 16:
+      context_.log.Log("ERROR: NT Service can not run Script job", "jn");
+      break;
+    default:
+      if (IsFileJob(record.JobType) && store.ReadText(job, "sSysSourceFileName0", "").empty())
+        break;
+      // The handlers of the other types come with their own parts of the service.
+      context_.log.Log(
+          "Job type " + std::to_string(record.JobType) + " is not available in this build", job);
+      break;
+  }
+  // A refused type stays running; the next pass completes it like a program.
+  if (outcome == HandlerOutcome::kRefused) return;
+  AfterHandler(slot, outcome == HandlerOutcome::kSucceeded, pass);
+}
+
+void JobLoop::AfterHandler(int slot, bool success, const PassInfo& pass) {
+  TList& record = context_.table[slot];
+  const std::string job = record.JobName;
+  DecrementRunning();
+  record.StartedThisMinute = true;
+  record.State = kJobEnded;
+  context_.log.Log(success ? "Job . process was successful" : "Job . process failed", job);
+  if (!success && RetryDecision(slot, pass.minute_pass)) return;
+  WriteEndValues(job, success, context_.clock->Now());
+  follow_up_.StatusRefresh(slot, job);
+  if (record.RetryNumber == 0) follow_up_.Notify(true, NotifyPhase::kRun, success, "", job);
+  follow_up_.PostJobActions(slot, job, success);
+  if (success) {
+    record.RetryNumber = 0;
+  } else {
+    HoldTest(record);
+  }
+  DeletionStep(slot, success);
+}
+
+void JobLoop::CompletionCheck(int slot, const PassInfo& pass) {
+  TList& record = context_.table[slot];
+  const std::string job = record.JobName;
+  const LocalDateTime& now = pass.now;
+  bool debug_now = pass.minute_pass && context_.debug();
+  if (pass.minute_pass) {
+    if (context_.debug()) context_.log.Log("Debug:  job active test passed.", job);
+    ++record.RunMinutes;
+  }
+  TBrellRegIniFile store(context_.source, context_.JobGroupKey());
+  ProcessStatus status = context_.launcher->QueryExit(record.ProcessHandle);
+  bool alive = status.queried && status.still_active;
+  int32_t job_complete = store.ReadNumber(job, "iJobComplete", 1);
+  bool ended = false;
+  uint32_t exit_code = 0;
+  if ((alive && record.State != kJobRunningComplete) || job_complete == 2) {
+    std::string idx = "Debug:  (idx " + std::to_string(slot) + "): ";
+    bool fires = false;
+    switch (record.TermType) {
+      case 1:
+      case 3:
+        if (debug_now) {
+          context_.log.Log(
+              idx + "checking term by duration: Dur: " + std::to_string(record.TermDuration) +
+                  " Run: " + std::to_string(record.RunMinutes),
+              job);
+        }
+        fires = record.RunMinutes >= record.TermDuration;
+        break;
+      case 2:
+      case 4:
+        if (debug_now) {
+          context_.log.Log(idx + "checking term at time: " +
+                               Clock3(record.TermHour, record.TermMinute, record.TermSecond) +
+                               " Actual Time: " + Clock3(now.hour, now.minute, now.second),
+                           job);
+        }
+        fires = now.hour >= record.TermHour && now.minute >= record.TermMinute &&
+                now.second >= record.TermSecond;
+        break;
+      case 5:
+        fires = true;
+        record.TermType = 0;
+        break;
+      case 6:
+      case 7:
+        if (debug_now) {
+          context_.log.Log(
+              idx + "checking term by duration: Dur: " + std::to_string(record.TermDurationSec) +
+                  " Run: " + std::to_string(record.RunSeconds),
+              job);
+        }
+        fires = record.RunSeconds >= record.TermDurationSec;
+        break;
+      default:
+        break;
+    }
+    if (fires) {
+      auto level = static_cast<uint32_t>(store.ReadNumber(job, "iTerminationLevel", 0));
+      bool leave_running = record.TermType == 3 || record.TermType == 4;
+      if (leave_running || context_.launcher->Terminate(record.ProcessHandle, level)) {
+        ended = true;
+        exit_code = level;
+      } else {
+        context_.log.Log("Job  scheduled termination failed.", job);
+      }
+    }
+  } else {
+    if (record.JobType == kCarriedOverJobType) {
+      record.Active = false;
+      if (context_.debug()) {
+        context_.log.Log("Debug: previous day job completed, deleted from list..", job);
+      }
+    }
+    exit_code = record.State == kJobRunningComplete || !status.queried ? 0 : status.exit_code;
+    ended = true;
+    if (context_.debug()) {
+      context_.log.Log("Debug:  (idx " + std::to_string(slot) +
+                           "): natural termination, reset job flag in 1 minute.",
+                       job);
+    }
+  }
+  if (!ended) return;
+
+  record.State = kJobEnded;
+  DecrementRunning();
+  context_.launcher->Release(record.ProcessHandle);
+  record.ProcessHandle = 0;
+  record.ProcessId = 0;
+  record.StartedThisMinute = true;
+  if (record.CustomTimeType == 4) record.CustomTimeType = -1;
+  TerminationResult verdict;
+  if (record.UseTermTest) verdict = follow_up_.TerminationTests(job, exit_code);
+  if (context_.settings.log_job_ends) {
+    context_.log.Log(verdict.success
+                         ? "Job ended successfully, exit code: " + std::to_string(exit_code)
+                         : "job failed, " + verdict.message,
+                     job);
+  }
+  WriteEndValues(job, verdict.success, context_.clock->Now());
+  follow_up_.StatusRefresh(slot, job);
+  if (verdict.success) {
+    follow_up_.Notify(false, NotifyPhase::kRun, true, verdict.message, job);
+    record.RetryNumber = 0;
+  } else {
+    if (RetryDecision(slot, true)) return;
+    follow_up_.Notify(false, NotifyPhase::kRun, false, verdict.message, job);
+  }
+  follow_up_.PostJobActions(slot, job, verdict.success);
+  if (!verdict.success) HoldTest(record);
+  DeletionStep(slot, verdict.success);
+}
+
+bool JobLoop::RetryDecision(int slot, bool log_line) {
+  TList& record = context_.table[slot];
+  TBrellRegIniFile store(context_.source, context_.JobGroupKey());
+  int32_t max_retries = store.ReadNumber(record.JobName, "iPostMaxRetries", 10);
+  if (store.ReadFlag(record.JobName, "bPostRetry", false) &&
+      (record.RetryNumber < max_retries || max_retries == 0)) {
+    ++record.RetryNumber;
+    if (log_line && context_.debug()) {
+      context_.log.Log(
+          "Debug:  starting retry attempt (" + std::to_string(record.RetryNumber) + ") logic",
+          record.JobName);
+    }
+    record.MinuteCounter = 0;
+    record.SecondCounter = 0;
+    record.State = kJobWaiting;
+    follow_up_.StatusRefresh(slot, record.JobName);
+    return true;
+  }
+  record.RetryNumber = 0;
+  return false;
+}
+
+void JobLoop::WriteEndValues(const std::string& job_name, bool success, const LocalDateTime& now) {
+  TBrellRegIniFile store(context_.source, context_.JobGroupKey());
+  store.WriteText(job_name, "sLastEndDate", DateText(now));
+  store.WriteText(job_name, "sLastEndTime", TimeText(now));
+  store.WriteFlag(job_name, "bLastStartStatus", success);
+}
+
+void JobLoop::DeletionStep(int slot, bool success) {
+  TList& record = context_.table[slot];
+  TBrellRegIniFile group(context_.source, context_.JobGroupKey());
+  if (!group.ReadFlag(record.JobName, "bDeleteJob", false)) return;
+  TBrellRegIniFile root(context_.source, kRootKey);
+  if (root.ReadFlag("Config", "bOnlyDelSuccess", false) && !success) return;
+  record.Active = false;
+  group.EraseKey(record.JobName);
+  int index = DescriptorIndex(context_, record.JobName);
+  if (index >= 0 && index <= 998) context_.descriptors.erase(context_.descriptors.begin() + index);
+  if (context_.debug())
+    context_.log.Log("Debug:  Job: " + record.JobName + " deleted.", record.JobName);
+}
+
+void JobLoop::HoldTest(TList& record) {
+  if (follow_up_.HoldTest(record.JobName)) record.Hold = 2;
+}
+
+void JobLoop::DecrementRunning() {
+  if (context_.running_count > 0) --context_.running_count;
+}
+
+}  // namespace vx

@@ -1,0 +1,59 @@
+#ifndef VANTORIX_SERVICE_JOB_LOOP_H_
+#define VANTORIX_SERVICE_JOB_LOOP_H_
+
+#include <cstdint>
+#include <string>
+
+#include "followup/job_follow_up.h"
+#include "service/scheduler_tick.h"
+#include "service/service_context.h"
+
+namespace vx {
+
+// The job loop: once per pass, every record of the table in slot order.
+//
+// A record is on one road. Waiting (state 0), it is tested for being due: a
+// pending start request after its countdown, else its custom time type or
+// pending retry, else its fixed start time or the run-late allowance; a due
+// job must pass the time windows and the concurrency limit. It then passes the
+// prestart step and starts: a program job launches its process and is running
+// (state 1, or 3 when it counts as complete at once); any other type runs its
+// handler inside the pass and has ended (state 2) when it returns. Running, a
+// program is watched: its exit, or its termination rule, ends it. Ended, a
+// failure may schedule a retry (back to waiting); otherwise the end values are
+// written and the follow-up runs: notification, post-job actions, the hold
+// test and the deletion of a job marked for it. The next second pass makes an
+// ended job wait again (SchedulerTick).
+//
+// The exit code of a job whose process cannot be asked (a refused job type, a
+// program opened through the desktop) is 0.
+class JobLoop {
+ public:
+  JobLoop(ServiceContext& context, JobFollowUp& follow_up)
+      : context_(context), follow_up_(follow_up) {}
+
+  void Run(const PassInfo& pass);
+
+ private:
+  // Whether a waiting record is due now (and within its windows and limits).
+  bool StartTest(int slot, const PassInfo& pass);
+  void Start(int slot, const PassInfo& pass);
+  void CompletionCheck(int slot, const PassInfo& pass);
+  // Runs the handler of a job type other than program; false when it failed.
+  bool RunHandler(TList& record, int job_type);
+  // The follow-up after a run of a type 1-19 handler.
+  void AfterHandler(int slot, bool success, const PassInfo& pass);
+  // True when a retry was scheduled (the rest of the follow-up is skipped).
+  bool RetryDecision(int slot, bool log_line);
+  void WriteEndValues(const std::string& job_name, bool success, const LocalDateTime& now);
+  void DeletionStep(int slot, bool success);
+  void HoldTest(TList& record);
+  void DecrementRunning();
+
+  ServiceContext& context_;
+  JobFollowUp& follow_up_;
+};
+
+}  // namespace vx
+
+#endif  // VANTORIX_SERVICE_JOB_LOOP_H_

@@ -1,0 +1,27 @@
+#ifndef VANTORIX_SERVICE_PROGRAM_LAUNCH_H_
+#define VANTORIX_SERVICE_PROGRAM_LAUNCH_H_
+
+#include <string>
+
+#include "service/service_context.h"
+
+namespace vx {
+
+// Starts the program of the program job in `slot`, with `start_directory`
+// chosen by the job loop (a shortcut's own working directory wins). Launch
+// methods (iWinApp): 0 the command split into arguments by shell quoting rules
+// and looked up on PATH, never given to a shell; 1 the whole command as the
+// program's path; 2 "shell open": an executable file is run, anything else is
+// opened with xdg-open, and no process is kept. Writes sLastStartDate and
+// sLastStartTime, the start or failure line, and on success the process into
+// the record. Returns whether the program was started; the follow-up (state,
+// running count, retries) is the job loop's.
+bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_directory);
+
+// The folder part of a path, ending in "/" ("" when there is none): the
+// default start directory of a program.
+std::string DirectoryPart(const std::string& path);
+
+}  // namespace vx
+
+#endif  // VANTORIX_SERVICE_PROGRAM_LAUNCH_H_
