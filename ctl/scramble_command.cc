@@ -23,9 +23,14 @@ int ScrambleCommand(const std::string& home, HiveSet* hives, const std::string& 
       return kExitUsage;
     }
   }
-  if (stored.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) {
-    err << "vxctl: the stored form of this password would hold a byte that a text value cannot "
-           "keep; choose another password\n";
+  // A text value ends at a NUL byte; a printed line also cannot carry CR or LF
+  // through a shell. Written straight into the store, only NUL is in the way.
+  std::string unusable = key == nullptr ? std::string("\0\r\n", 3) : std::string(1, '\0');
+  if (stored.find_first_of(unusable) != std::string::npos) {
+    err << "vxctl: the stored form of this password holds a byte that "
+        << (key == nullptr ? "a printed line cannot carry; use --set KEY NAME"
+                           : "a text value cannot keep; choose another password")
+        << "\n";
     return kExitUsage;
   }
   if (key == nullptr) {

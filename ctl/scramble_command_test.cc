@@ -30,6 +30,12 @@ TEST(ScrambleCommandTest, WhatItWritesTheServiceReadsBack) {
   ASSERT_EQ(ScrambleCommand(fixture.home(), &fixture.hives(), "Grüße", nullptr, nullptr, out, err),
             kExitOk);
   EXPECT_EQ(out.str(), fixture.Get("TimedJobs\\Ftp", name) + "\n");
+  // With this key the stored form of "s3cret pass" holds a CR: it is stored
+  // above, but a printed line could not carry it through a shell.
+  EXPECT_EQ(
+      ScrambleCommand(fixture.home(), &fixture.hives(), "s3cret pass", nullptr, nullptr, out, err),
+      kExitUsage);
+  EXPECT_NE(err.str().find("--set"), std::string::npos);
 }
 
 TEST(ScrambleCommandTest, IniModeStoresPasswordsAsTheyAre) {
