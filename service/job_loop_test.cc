@@ -259,5 +259,38 @@ TEST_F(JobLoopTest, PauseWindowAndRunLateAcrossMidnight) {
   EXPECT_EQ(Count("(Late) Job . process"), 1) << "caught up once, 20 minutes late";
 }
 
+TEST_F(JobLoopTest, ScreenSaverIsResetOnlyWhereADisplayExists) {
+  fixture_.Set("Config", {{"bLogDebugInfo", "1"}, {"bSaveDebug", "1"}});
+  fixture_.AddJob(
+      "Saver", {{"iHour", "10"}, {"iMin", "30"}, {"sProgram", "/bin/s"}, {"bEndScreenSaver", "1"}});
+  Start();
+  setenv("DISPLAY", ":99", 1);
+  launcher_.ExpectStartDetached();
+  ProcessHandle handle = launcher_.ExpectStart();
+  RunUntil(At(2002, 4, 15, 10, 30, 0));
+  unsetenv("DISPLAY");
+  ASSERT_EQ(launcher_.detached_starts().size(), 1u);
+  EXPECT_EQ(launcher_.detached_starts()[0].argv,
+            (std::vector<std::string>{"xdg-screensaver", "reset"}));
+  EXPECT_THAT(ReadWholeFile(fixture_.home() + "/log/vxdebug.log"),
+              HasSubstr("(Saver) Debug:  Screensaver found to deactivate!\r\n"));
+  launcher_.Exit(handle, 0);
+}
+
+TEST_F(JobLoopTest, ShellOpenKeepsNoProcessAndEndsAtTheNextPass) {
+  std::string document = fixture_.home() + "/report.txt";
+  WriteWholeFile(document, "text");
+  fixture_.AddJob("Open",
+                  {{"iHour", "10"}, {"iMin", "30"}, {"sProgram", document}, {"iWinApp", "2"}});
+  Start();
+  launcher_.ExpectStartDetached();
+  RunUntil(At(2002, 4, 15, 10, 30, 0));
+  ASSERT_EQ(launcher_.detached_starts().size(), 1u);
+  EXPECT_EQ(launcher_.detached_starts()[0].argv, (std::vector<std::string>{"xdg-open", document}));
+  EXPECT_EQ(Record("Open").ProcessHandle, 0u);
+  RunUntil(At(2002, 4, 15, 10, 30, 1));
+  EXPECT_THAT(JobLog(), HasSubstr("(Open) Job ended successfully, exit code: 0\r\n"));
+}
+
 }  // namespace
 }  // namespace vx

@@ -120,10 +120,16 @@ bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_d
     default:
       break;
   }
-  if (store.ReadFlag(job, "bEndScreenSaver", false) && context.debug()) {
-    // A service on Linux runs without a desktop of its own: there is no screen
-    // saver between it and the programs it starts.
-    context.log.Log("Debug:  No screensaver found to deactivate", job);
+  if (store.ReadFlag(job, "bEndScreenSaver", false)) {
+    // Only a service that shares a display has a screen saver in the way;
+    // xdg-screensaver ends it there, and the launch does not wait for that.
+    bool reset = std::getenv("DISPLAY") != nullptr &&
+                 context.launcher->StartDetached({.argv = {"xdg-screensaver", "reset"}}).started;
+    if (context.debug()) {
+      context.log.Log(reset ? "Debug:  Screensaver found to deactivate!"
+                            : "Debug:  No screensaver found to deactivate",
+                      job);
+    }
   }
 
   std::string program = store.ReadText(job, "sProgram", "");

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Start latency and skipped seconds: one program job for every second from 1 to
+# 59 of each of the next MINUTES minutes (at most 8, the table holds 501 jobs).
+# Each job records the wall-clock time at which its program ran; a second that
+# had no pass leaves its job without a record. Not part of the tests.
+# Usage: scripts/measure-start-latency.sh [MINUTES]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+minutes="${1:-3}"
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench -j "$(nproc)" --target vxsvc vxctl >/dev/null
+home=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
+mkdir -p "$home/ran"
+start=$(( $(date +%s) / 60 * 60 + 120 ))  # the minute after next
+{
+  printf 'REGEDIT4\r\n\r\n'
+  for m in $(seq 0 $((minutes - 1))); do
+    t=$((start + m * 60))
+    hour=$((10#$(date -d "@$t" +%H)))
+    minute=$((10#$(date -d "@$t" +%M)))
+    for s in $(seq 1 59); do
+      name="J${m}_$s"
+      printf '[HKEY_LOCAL_MACHINE\\Software\\Brell Software\\Vantorix\\TimedJobs\\%s]\r\n' "$name"
+      printf '"sJobName"="%s"\r\n"iFrequency"="1"\r\n"iHour"="%d"\r\n"iMin"="%d"\r\n"iSec"="%d"\r\n' \
+        "$name" "$hour" "$minute" "$s"
+      printf '"sProgram"="/usr/bin/date"\r\n"sCommand Line"="+%%s.%%N"\r\n'
+      printf '"iWinApp"="0"\r\n\r\n'
+    done
+  done
+} > "$home/jobs.reg"
+build-bench/ctl/vxctl --home "$home" reg import "$home/jobs.reg"
+build-bench/service/vxsvc --home "$home" > "$home/ran/out.txt" &
+pid=$!
+sleep $(( start + minutes * 60 - $(date +%s) + 3 ))
+kill "$pid"
+wait "$pid" || true
+python3 - "$home/ran/out.txt" "$start" "$minutes" <<'PY'
+import sys, statistics
+times = [float(line) for line in open(sys.argv[1]) if line.strip()]
+start, minutes = int(sys.argv[2]), int(sys.argv[3])
+expected = {start + m * 60 + s for m in range(minutes) for s in range(1, 60)}
+seen = {int(t) for t in times}
+latencies = sorted((t - int(t)) * 1000 for t in times if int(t) in expected)
+print(f"starts: {len(latencies)} of {len(expected)}; seconds without a start: {len(expected - seen)}")
+if latencies:
+    print(f"latency from the second boundary to the program running: median {statistics.median(latencies):.1f} ms, "
+          f"worst {latencies[-1]:.1f} ms")
+PY
