@@ -252,17 +252,19 @@ void JobLoop::CompletionCheck(int slot, const PassInfo& pass) {
   uint32_t exit_code = 0;
   if ((alive && record.State != kJobRunningComplete) || job_complete == 2) {
     std::string idx = "Debug:  (idx " + std::to_string(slot) + "): ";
+    auto by_duration = [&](int32_t limit, int32_t run) {
+      if (debug_now) {
+        context_.log.Log(idx + "checking term by duration: Dur: " + std::to_string(limit) +
+                             " Run: " + std::to_string(run),
+                         job);
+      }
+      return run >= limit;
+    };
     bool fires = false;
     switch (record.TermType) {
       case 1:
       case 3:
-        if (debug_now) {
-          context_.log.Log(
-              idx + "checking term by duration: Dur: " + std::to_string(record.TermDuration) +
-                  " Run: " + std::to_string(record.RunMinutes),
-              job);
-        }
-        fires = record.RunMinutes >= record.TermDuration;
+        fires = by_duration(record.TermDuration, record.RunMinutes);
         break;
       case 2:
       case 4:
@@ -281,13 +283,7 @@ void JobLoop::CompletionCheck(int slot, const PassInfo& pass) {
         break;
       case 6:
       case 7:
-        if (debug_now) {
-          context_.log.Log(
-              idx + "checking term by duration: Dur: " + std::to_string(record.TermDurationSec) +
-                  " Run: " + std::to_string(record.RunSeconds),
-              job);
-        }
-        fires = record.RunSeconds >= record.TermDurationSec;
+        fires = by_duration(record.TermDurationSec, record.RunSeconds);
         break;
       default:
         break;
