@@ -287,7 +287,9 @@ bool IniFile::WriteString(std::string_view section, std::string_view name, std::
             if (lines.back().eol.empty()) lines.back().eol = eol;
             if (ParseLine(lines.back().text).kind != LineKind::kBlank) lines.push_back({"", eol});
           }
-          lines.push_back({"[" + std::string(section) + "]", eol});
+          std::string header;
+          header.append(1, '[').append(section).append(1, ']');
+          lines.push_back({header, eol});
           lines.push_back({std::string(name) + "=" + encoded, eol});
           return JoinLines(lines);
         }
