@@ -135,7 +135,7 @@ std::unique_ptr<HiveDatabase> HiveDatabase::Open(const std::string& file, bool c
 HiveDatabase::HiveDatabase(sqlite3* db) : db_(db) {}
 
 HiveDatabase::~HiveDatabase() {
-  if (in_batch_) Exec("ROLLBACK");
+  if (in_batch_ || in_snapshot_) Exec("ROLLBACK");
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   sqlite3_close(db_);
 }
@@ -174,12 +174,14 @@ sqlite3_stmt* HiveDatabase::Prepare(const char* sql) {
 
 bool HiveDatabase::BeginWrite() {
   if (in_batch_) return !batch_failed_;
+  if (in_snapshot_) return true;
   // IMMEDIATE takes the write lock up front, so a busy writer waits in the busy
   // handler instead of failing on a lock upgrade.
   return Exec("BEGIN IMMEDIATE");
 }
 
 bool HiveDatabase::EndWrite(bool ok) {
+  if (in_snapshot_) return ok;
   if (in_batch_) {
     if (!ok) batch_failed_ = true;
     return ok;
@@ -207,6 +209,18 @@ bool HiveDatabase::EndBatch(bool commit) {
   Exec("ROLLBACK");
   last_error_ = error;
   return false;
+}
+
+bool HiveDatabase::BeginSnapshot() {
+  if (in_batch_ || in_snapshot_ || !Exec("BEGIN")) return false;
+  in_snapshot_ = true;
+  return true;
+}
+
+void HiveDatabase::EndSnapshot() {
+  if (!in_snapshot_) return;
+  in_snapshot_ = false;
+  if (!Exec("COMMIT")) Exec("ROLLBACK");
 }
 
 bool HiveDatabase::KeyExists(std::string_view path) {

@@ -63,6 +63,14 @@ class HiveDatabase {
   bool BeginBatch();
   bool EndBatch(bool commit);
 
+  // Makes the reads that follow share one snapshot of the hive until
+  // EndSnapshot(): a rebuild that reads thousands of values sees one state and
+  // pays for taking it once. A write inside joins the snapshot's transaction
+  // and is committed by EndSnapshot(). False (and nothing happens) inside a
+  // batch or another snapshot.
+  bool BeginSnapshot();
+  void EndSnapshot();
+
   const std::string& last_error() const { return last_error_; }
 
  private:
@@ -79,6 +87,7 @@ class HiveDatabase {
   sqlite3* db_;
   std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
   bool in_batch_ = false;
+  bool in_snapshot_ = false;
   bool batch_failed_ = false;
   std::string last_error_;
 };

@@ -95,6 +95,25 @@ TEST_F(HiveDatabaseTest, ValuesKeepTypeAndBinaryData) {
   EXPECT_FALSE(hive_->DeleteValue("Missing", "x"));
 }
 
+TEST_F(HiveDatabaseTest, SnapshotReadsOneStateAndKeepsItsWrites) {
+  std::string error;
+  auto other = HiveDatabase::Open(dir_.File("HKEY_LOCAL_MACHINE.db"), false, &error);
+  ASSERT_NE(other, nullptr) << error;
+  ASSERT_TRUE(hive_->WriteValue("K", Text("v", "1")));
+  ASSERT_TRUE(hive_->BeginSnapshot());
+  EXPECT_FALSE(hive_->BeginSnapshot()) << "no nesting";
+  EXPECT_EQ(hive_->ReadValue("K", "v")->data, std::string("1\0", 2));
+  ASSERT_TRUE(other->WriteValue("K", Text("v", "2")));
+  EXPECT_EQ(hive_->ReadValue("K", "v")->data, std::string("1\0", 2)) << "still the snapshot";
+  hive_->EndSnapshot();
+  EXPECT_EQ(hive_->ReadValue("K", "v")->data, std::string("2\0", 2));
+
+  ASSERT_TRUE(hive_->BeginSnapshot());
+  EXPECT_TRUE(hive_->WriteValue("K", Text("w", "3")));
+  hive_->EndSnapshot();
+  EXPECT_TRUE(other->ReadValue("K", "w"));
+}
+
 TEST(HiveDatabaseOpenTest, MissingFileWithoutCreateFails) {
   TempDir dir;
   std::string error;

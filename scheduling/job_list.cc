@@ -5,6 +5,7 @@
 #include "scheduling/frequency_rule.h"
 #include "service/brell_reg_ini_file.h"
 #include "service/job_loader.h"
+#include "service/store_snapshot.h"
 
 namespace vx {
 namespace {
@@ -68,6 +69,7 @@ bool ConsiderJob(ServiceContext& context, TBrellRegIniFile& store, const std::st
 }  // namespace
 
 void RebuildJobList(ServiceContext& context) {
+  StoreSnapshot snapshot(context.source);
   context.job_keys.clear();
   {
     TBrellRegIniFile store(context.source, context.JobGroupKey());
@@ -83,6 +85,7 @@ void RebuildJobList(ServiceContext& context) {
 }
 
 void BuildTodaysList(ServiceContext& context) {
+  StoreSnapshot snapshot(context.source);
   context.table.Compact();
   TodayDate today = TodayDate::From(context.clock->Now());
   if (context.job_keys.empty()) return;
