@@ -1,5 +1,6 @@
 #include "service/job_loop.h"
 
+#include "followup/chaining.h"
 #include "scheduling/custom_time.h"
 #include "scheduling/run_late.h"
 #include "scheduling/time_window.h"
@@ -201,6 +202,9 @@ void JobLoop::Start(int slot, const PassInfo& pass) {
       break;
     case 16:
       context_.log.Log("ERROR: NT Service can not run Script job", "jn");
+      break;
+    case 19:
+      outcome = RunAnotherJob(context_, job) ? HandlerOutcome::kSucceeded : HandlerOutcome::kFailed;
       break;
     default:
       if (IsFileJob(record.JobType) && store.ReadText(job, "sSysSourceFileName0", "").empty())

@@ -18,6 +18,7 @@ TMainform::TMainform(std::string home, Clock* clock, HiveSet* hives, ProcessLaun
                      JobFollowUp* follow_up)
     : hives_(hives),
       context_(clock, std::move(home), launcher),
+      own_follow_up_(context_),
       job_loop_(context_, follow_up != nullptr ? *follow_up : own_follow_up_),
       start_of_day_(context_),
       tick_(context_, start_of_day_, [this](const PassInfo& pass) { job_loop_.Run(pass); }) {}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "followup/job_follow_up.h"
+#include "followup/service_follow_up.h"
 #include "platform/clock.h"
 #include "platform/hive_set.h"
 #include "platform/process_launcher.h"
@@ -55,7 +56,7 @@ class TMainform {
 
   HiveSet* hives_;
   ServiceContext context_;
-  NoFollowUp own_follow_up_;
+  ServiceFollowUp own_follow_up_;
   JobLoop job_loop_;
   StartOfDay start_of_day_;
   SchedulerTick tick_;

@@ -1,0 +1,25 @@
+#ifndef VANTORIX_FOLLOWUP_SERVICE_FOLLOW_UP_H_
+#define VANTORIX_FOLLOWUP_SERVICE_FOLLOW_UP_H_
+
+#include "followup/job_follow_up.h"
+#include "service/service_context.h"
+
+namespace vx {
+
+// The follow-up steps of the service: post-job actions and the pause after a
+// failure. Notifications and the job status file are not built yet and do
+// nothing.
+class ServiceFollowUp : public NoFollowUp {
+ public:
+  explicit ServiceFollowUp(ServiceContext& context) : context_(context) {}
+
+  void PostJobActions(int slot, const std::string& job_name, bool success) override;
+  bool HoldTest(const std::string& job_name) override;
+
+ private:
+  ServiceContext& context_;
+};
+
+}  // namespace vx
+
+#endif  // VANTORIX_FOLLOWUP_SERVICE_FOLLOW_UP_H_
