@@ -201,6 +201,9 @@ TEST_F(TerminationTestsTest, RegistryValueTest) {
                 {"Count", kRegDword, std::string("\x05\0\0\0", 4)});
   WriteRegistry(Hive::kLocalMachine, "Software\\Acme\\State",
                 {"Expand", kRegExpandSz, std::string("Done\0", 5)});
+  // Bytes that would read as the expected text if the type were ignored.
+  WriteRegistry(Hive::kLocalMachine, "Software\\Acme\\State",
+                {"Bytes", kRegBinary, std::string("Done\0", 5)});
   struct Case {
     const char* root;
     const char* subkey;
@@ -222,6 +225,8 @@ TEST_F(TerminationTestsTest, RegistryValueTest) {
       {"2", "State", "Count", "", "1", "0", false},
       {"2", "State", "Count", "5", "1", "0", false},
       {"2", "State", "Count", "", "0", "0", true},
+      {"2", "State", "Bytes", "Done", "1", "0", false},
+      {"2", "State", "Bytes", "Done", "0", "0", true},
       // A type outside 0 to 2 fails the test in either form.
       {"2", "State", "Result", "Done", "1", "3", false},
       {"2", "State", "Result", "Other", "0", "3", false},
