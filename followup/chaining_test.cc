@@ -133,6 +133,48 @@ TEST_F(ChainingTest, VariablesAreSetOrSteppedAndNeverCreated) {
   EXPECT_EQ(fixture_.Get("Variables", "VarName3"), "<missing>");
 }
 
+TEST_F(ChainingTest, ALaterJobsPrestartTestReadsTheVariable) {
+  fixture_.Set("Config", {{"bLogJobPrestarts", "1"}});
+  fixture_.Set("Variables", {{"VarName0", "Counter"}, {"VarType0", "1"}, {"VarInt0", "5"}});
+  AddFailingJob(
+      "Step",
+      {{"bPostFailUseVar", "1"}, {"sPostFailVarName", "Counter"}, {"iPostFailIncDec", "-1"}});
+  for (const char* value : {"4", "5"}) {
+    std::string name = std::string("Wants") + value;
+    fixture_.AddJob(name, {{"iHour", "10"},
+                           {"iMin", "31"},
+                           {"iJobType", "6"},
+                           {"iCheckPreStart", "1"},
+                           {"bCheckVariable", "1"},
+                           {"sVarName", "Counter"},
+                           {"iVarEqual", "0"},
+                           {"iVarInt", value}});
+  }
+  Start();
+  Run(62);
+  EXPECT_EQ(fixture_.Get("Variables", "VarInt0"), "4");
+  EXPECT_THAT(JobLog(), HasSubstr("(Wants4) Job  prestart: variable test successful\r\n"));
+  EXPECT_THAT(JobLog(), HasSubstr("(Wants5) Job  prestart: variable test failed\r\n"));
+  EXPECT_EQ(Runs("Wants4"), 1);
+  EXPECT_EQ(Runs("Wants5"), 0);
+}
+
+TEST_F(ChainingTest, FailedFileTestStartsNothingAndRunsTheFailureActions) {
+  AddFailingJob("Target", {{"iCustomTimeType", "5"}});
+  fixture_.AddJob("Guarded", {{"iHour", "10"},
+                              {"iMin", "30"},
+                              {"sProgram", "/bin/never"},
+                              {"iCheckPreStart", "1"},
+                              {"bCheckFileExist", "1"},
+                              {"sPreStartFile", fixture_.home() + "/missing"},
+                              {"iPostFailCode", "1"},
+                              {"sPostFailFile", "Target"}});
+  Start();
+  Run(4);
+  EXPECT_TRUE(launcher_.starts().empty());
+  EXPECT_EQ(Runs("Target"), 1);
+}
+
 TEST_F(ChainingTest, IntegerStepWrapsAt32Bits) {
   fixture_.Set("Variables", {{"VarName0", "Big"}, {"VarType0", "1"}, {"VarInt0", "2147483647"}});
   AddFailingJob("Step",

@@ -1,8 +1,19 @@
 #include "followup/service_follow_up.h"
 
 #include "followup/chaining.h"
+#include "followup/prestart_step.h"
+#include "followup/termination_tests.h"
 
 namespace vx {
+
+PrestartResult ServiceFollowUp::Prestart(const std::string& job_name) {
+  return RunPrestartStep(context_, job_name);
+}
+
+TerminationResult ServiceFollowUp::TerminationTests(const std::string& job_name,
+                                                    uint32_t exit_code) {
+  return RunTerminationTests(context_, job_name, exit_code);
+}
 
 void ServiceFollowUp::PostJobActions(int slot, const std::string& job_name, bool success) {
   RunPostJobActions(context_, slot, job_name, success);

@@ -6,13 +6,15 @@
 
 namespace vx {
 
-// The follow-up steps of the service: post-job actions and the pause after a
-// failure. Notifications and the job status file are not built yet and do
-// nothing.
+// The follow-up steps of the service: the prestart checks, the termination
+// tests, post-job actions and the pause after a failure. Notifications and the
+// job status file are not built yet and do nothing.
 class ServiceFollowUp : public NoFollowUp {
  public:
   explicit ServiceFollowUp(ServiceContext& context) : context_(context) {}
 
+  PrestartResult Prestart(const std::string& job_name) override;
+  TerminationResult TerminationTests(const std::string& job_name, uint32_t exit_code) override;
   void PostJobActions(int slot, const std::string& job_name, bool success) override;
   bool HoldTest(const std::string& job_name) override;
 
