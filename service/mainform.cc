@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "followup/outside_control.h"
 #include "service/brell_reg_ini_file.h"
 #include "service/config_source.h"
 #include "service/date_text.h"
@@ -21,7 +22,14 @@ TMainform::TMainform(std::string home, Clock* clock, HiveSet* hives, ProcessLaun
       own_follow_up_(context_),
       job_loop_(context_, follow_up != nullptr ? *follow_up : own_follow_up_),
       start_of_day_(context_),
-      tick_(context_, start_of_day_, [this](const PassInfo& pass) { job_loop_.Run(pass); }) {}
+      tick_(
+          context_, start_of_day_, [this](const PassInfo& pass) { job_loop_.Run(pass); },
+          [this] { PollOutsideControl(context_, control_); }) {
+  control_.suspend_jobs = [this](bool suspended) { tick_.set_jobs_suspended(suspended); };
+  control_.reload_settings = [this] { ReadSettings(); };
+  // Job list files are not read yet: the file is reported as not read.
+  control_.import_job_list = [](const std::string&) { return false; };
+}
 
 void TMainform::Start() {
   context_.source = ChooseStoreSource(context_.home, hives_);

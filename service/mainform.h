@@ -4,6 +4,7 @@
 #include <string>
 
 #include "followup/job_follow_up.h"
+#include "followup/outside_control.h"
 #include "followup/service_follow_up.h"
 #include "platform/clock.h"
 #include "platform/hive_set.h"
@@ -59,6 +60,7 @@ class TMainform {
   ServiceFollowUp own_follow_up_;
   JobLoop job_loop_;
   StartOfDay start_of_day_;
+  ServiceControl control_;
   SchedulerTick tick_;
   bool timer_enabled_ = false;
   int timer_interval_ms_ = 1000;

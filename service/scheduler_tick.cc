@@ -15,8 +15,12 @@ constexpr char kConfig[] = "Config";
 
 }  // namespace
 
-SchedulerTick::SchedulerTick(ServiceContext& context, StartOfDay& start_of_day, JobLoop job_loop)
-    : context_(context), start_of_day_(start_of_day), job_loop_(std::move(job_loop)) {}
+SchedulerTick::SchedulerTick(ServiceContext& context, StartOfDay& start_of_day, JobLoop job_loop,
+                             std::function<void()> poll_outside_control)
+    : context_(context),
+      start_of_day_(start_of_day),
+      job_loop_(std::move(job_loop)),
+      poll_outside_control_(std::move(poll_outside_control)) {}
 
 void SchedulerTick::Reset() {
   startup_delay_on_ = context_.settings.startup_delay;
@@ -82,7 +86,7 @@ void SchedulerTick::SecondPass(const LocalDateTime& now) {
     }
     if (record.CustomTimeType == 6) ++record.SecondCounter;
   }
-  // The outside-control mailbox is polled here.
+  poll_outside_control_();
   ServeRunNowValue();
 }
 

@@ -35,7 +35,9 @@ class SchedulerTick {
  public:
   using JobLoop = std::function<void(const PassInfo& pass)>;
 
-  SchedulerTick(ServiceContext& context, StartOfDay& start_of_day, JobLoop job_loop);
+  // `poll_outside_control` serves the mailbox once every second pass.
+  SchedulerTick(ServiceContext& context, StartOfDay& start_of_day, JobLoop job_loop,
+                std::function<void()> poll_outside_control);
 
   // Reads the start-up delay settings; called once the settings are read.
   void Reset();
@@ -61,6 +63,7 @@ class SchedulerTick {
   ServiceContext& context_;
   StartOfDay& start_of_day_;
   JobLoop job_loop_;
+  std::function<void()> poll_outside_control_;
 
   int last_second_ = 0;
   int last_minute_ = 0;
