@@ -1,0 +1,36 @@
+#ifndef VANTORIX_FOLLOWUP_JOB_LIST_FILES_H_
+#define VANTORIX_FOLLOWUP_JOB_LIST_FILES_H_
+
+#include <string>
+
+#include "service/service_context.h"
+
+namespace vx {
+
+// Largest job list save file that is read; a larger one is refused whole.
+inline constexpr size_t kMaxJobListFileBytes = 16 * 1024 * 1024;
+// Most job sections one file may hold.
+inline constexpr size_t kMaxJobListFileJobs = 10000;
+
+// Imports the jobs of a job list save file into the current job group. The whole file is read
+// and checked before anything is written, so a file of the wrong type, without jobs, with a
+// section that holds no values or names no usable key, or over the limits above, changes
+// nothing and is never deleted. Each job is written as one store transaction (its erase with
+// `replace` included); should a write fail, the jobs written before it stay and the job log says
+// so. Deletes the file after a complete import when bFileRefreshDelete is on and no job that
+// already existed was merely updated.
+bool ImportJobListFile(ServiceContext& context, const std::string& path, bool replace);
+
+// The file refresh: imports sFileRefreshFileName, whose name part may begin with "*" to take
+// every matching plain file of its folder in name order, stopping at the first that fails.
+// bFileRefreshEraseReg empties the group first, but only once a file has passed its checks, so
+// a missing or broken file never empties the group.
+void FileRefresh(ServiceContext& context);
+
+// The one-time import of sStartupFileName at service start; with bLoadStartupFileOnce it is
+// skipped once bStartupFileLoaded is set, which a successful import does.
+void StartupImport(ServiceContext& context);
+
+}  // namespace vx
+
+#endif  // VANTORIX_FOLLOWUP_JOB_LIST_FILES_H_
