@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "ctl/mailbox_client.h"
 #include "ctl/reg_commands.h"
 #include "ctl/scramble_command.h"
 #include "platform/hive_set.h"
 #include "platform/home_dir.h"
+#include "service/config_source.h"
+#include "service/number_text.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Vantorix administration tool"};
@@ -58,6 +61,41 @@ int main(int argc, char** argv) {
   scramble->add_option("--set", set_target, "KEY NAME: write it into the store instead")
       ->expected(2);
 
+  // Commands for the running service, through its outside-control mailbox.
+  int timeout_s = 10;
+  std::string job, value_name, data;
+  vx::MailboxCommand mailbox;
+  auto service_command = [&](const char* name, const char* help, int action) {
+    CLI::App* sub = app.add_subcommand(name, help);
+    sub->add_option("--timeout", timeout_s, "Seconds to wait for the service (default 10)");
+    sub->callback([&mailbox, action] { mailbox.action = action; });
+    return sub;
+  };
+  service_command("suspend", "Start no jobs until resume", 2);
+  service_command("resume", "Start jobs again", 3);
+  service_command("run", "Start a job now", 4)->add_option("JOB", job)->required();
+  service_command("hold", "Hold a job", 5)->add_option("JOB", job)->required();
+  service_command("release", "Release a held job", 6)->add_option("JOB", job)->required();
+  service_command("delete", "Delete a job from the store", 7)->add_option("JOB", job)->required();
+  service_command("load", "Import a job list save file into the current group", 8)
+      ->add_option("FILE", job)
+      ->required();
+  CLI::App* set_job =
+      service_command("set-job", "Change a job value (s/i/b by its first letter)", 9);
+  set_job->add_option("JOB", job)->required();
+  set_job->add_option("NAME", value_name)->required();
+  set_job->add_option("VALUE", data)->required();
+  CLI::App* set_config =
+      service_command("set-config", "Change a global setting and reload them", 10);
+  set_config->add_option("NAME", value_name)->required();
+  set_config->add_option("VALUE", data)->required();
+  CLI::App* log = service_command("log", "Write a line to the job log", 11);
+  log->add_option("--job", job, "Job name for the line's job column");
+  log->add_option("TEXT", data)->required();
+  service_command("group", "Switch the job group (at the next rebuild)", 12)
+      ->add_option("NAME", job)
+      ->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -72,6 +110,37 @@ int main(int argc, char** argv) {
     return vx::kExitUsage;
   }
   vx::HiveSet hives(home);
+  if (mailbox.action != 0) {
+    mailbox.job_name = job;
+    mailbox.param = value_name;
+    if (mailbox.action == 9 || mailbox.action == 10) {
+      if (value_name.empty()) {
+        std::cerr << "vxctl: a value name is needed\n";
+        return vx::kExitUsage;
+      }
+      char kind = value_name[0];
+      if (kind == 'i') {
+        std::optional<int32_t> number = vx::ParseInt32(data);
+        if (!number) {
+          std::cerr << "vxctl: " << value_name << " takes a whole number, not '" << data << "'\n";
+          return vx::kExitUsage;
+        }
+        mailbox.number = *number;
+      } else if (kind == 'b') {
+        if (data != "0" && data != "1") {
+          std::cerr << "vxctl: " << value_name << " takes 0 or 1, not '" << data << "'\n";
+          return vx::kExitUsage;
+        }
+        mailbox.flag = data == "1";
+      } else {
+        mailbox.text = data;
+      }
+    } else if (mailbox.action == 11) {
+      mailbox.text = data;
+    }
+    return vx::SendMailboxCommand(vx::ChooseStoreSource(home, &hives), mailbox, timeout_s * 1000,
+                                  std::cout, std::cerr);
+  }
   vx::RegCommands commands(&hives, std::cout, std::cerr);
   if (scramble->parsed()) {
     bool set = set_target.size() == 2;

@@ -1,0 +1,80 @@
+#include "ctl/mailbox_client.h"
+
+#include <chrono>
+#include <ostream>
+#include <thread>
+
+#include "service/brell_reg_ini_file.h"
+
+namespace vx {
+namespace {
+
+constexpr char kConfig[] = "Config";
+constexpr int kPollMs = 50;
+
+}  // namespace
+
+std::string MailboxErrorText(int32_t code) {
+  switch (code) {
+    case 0:
+      return "carried out";
+    case 1:
+      return "no job name given";
+    case 2:
+      return "the job is not in the job list";
+    case 3:
+      return "no value name given";
+    case 4:
+      return "no file name given";
+    case 5:
+      return "the file does not exist";
+    case 6:
+      return "the file was not read";
+    case 7:
+      return "a value the command needed has a wrong type in the store (see the job log)";
+    default:
+      return "unknown error code " + std::to_string(code);
+  }
+}
+
+int SendMailboxCommand(const StoreSource& source, const MailboxCommand& command, int timeout_ms,
+                       std::ostream& out, std::ostream& err) {
+  TBrellRegIniFile store(source, kRootKey);
+  try {
+    if (!store.ReadFlag(kConfig, "bAllowSvcAPIInterface", false)) {
+      err << "vxctl: the service's outside-control interface is off "
+             "(set Config\\bAllowSvcAPIInterface to 1 to allow commands)\n";
+      return 2;
+    }
+    std::string key = store.ReadText(kConfig, "SvcAPIInterface", "Svc API Interface");
+    if (int32_t pending = store.ReadNumber(key, "iAPIAction", 0); pending != 0) {
+      err << "vxctl: another command (action " << pending
+          << ") is still waiting for the service; try again later\n";
+      return 2;
+    }
+    store.WriteText(key, "sAPIJobName", command.job_name);
+    store.WriteText(key, "sAPIParam", command.param);
+    if (command.text) store.WriteText(key, "sAPIsData", *command.text);
+    if (command.number) store.WriteNumber(key, "iAPIiData", *command.number);
+    if (command.flag) store.WriteFlag(key, "bAPIbData", *command.flag);
+    // The action goes last: the service acts on it as soon as it sees it.
+    store.WriteNumber(key, "iAPIAction", command.action);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (store.ReadNumber(key, "iAPIAction", 0) != 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        err << "vxctl: the service did not take the command within " << timeout_ms / 1000.0
+            << " s (is it running?); the command stays in the mailbox\n";
+        return 4;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    int32_t code = store.ReadNumber(key, "iLastError", 0);
+    (code == 0 ? out : err) << (code == 0 ? "" : "vxctl: ") << MailboxErrorText(code) << "\n";
+    return code == 0 ? 0 : 1;
+  } catch (const ERegistryException& error) {
+    err << "vxctl: " << error.what() << "\n";
+    return 2;
+  }
+}
+
+}  // namespace vx
