@@ -23,6 +23,9 @@ namespace {
 
 constexpr char kConfig[] = "Config";
 constexpr char kFileType[] = "Vantorix Job List Save File";
+// Jobs written per store transaction: each commit waits for the disk, and a failure keeps the
+// groups committed before it.
+constexpr size_t kJobsPerCommit = 100;
 
 void Debug(ServiceContext& context, const std::string& message) {
   if (context.debug()) context.log.Log(message, "");
@@ -164,6 +167,7 @@ std::optional<JobList> LoadJobList(ServiceContext& context, const std::string& p
     return std::nullopt;
   }
   JobList list;
+  size_t values = 0;
   // The first section is the file's own header, whatever it is called.
   for (size_t i = 1; i < names.size(); ++i) {
     const std::string& name = names[i];
@@ -178,12 +182,19 @@ std::optional<JobList> LoadJobList(ServiceContext& context, const std::string& p
       Tell(context, path, "was not imported: section [" + name + "] holds no values.");
       return std::nullopt;
     }
+    values += entries.size();
+    if (values > kMaxJobListFileValues) {
+      Tell(context, path,
+           "was not imported: it holds more than " + std::to_string(kMaxJobListFileValues) +
+               " values.");
+      return std::nullopt;
+    }
     list.jobs.emplace_back(name, entries);
   }
   return list;
 }
 
-// One job's writes as one transaction where the store has them (registry mode).
+// A group of jobs' writes as one transaction where the store has them (registry mode).
 class WriteBatch {
  public:
   explicit WriteBatch(const StoreSource& source) {
@@ -220,8 +231,10 @@ bool Import(ServiceContext& context, const std::string& path, bool replace, bool
   bool updated = false;
   size_t written = 0;
   const std::string count = std::to_string(list->jobs.size());
-  for (const auto& [job, entries] : list->jobs) {
-    WriteBatch batch(context.source);
+  std::optional<WriteBatch> batch;
+  for (size_t i = 0; i < list->jobs.size(); ++i) {
+    const auto& [job, entries] = list->jobs[i];
+    if (!batch) batch.emplace(context.source);
     if (!SafeReadText(group, job, "sJobName", "").empty()) {
       if (replace) {
         group.EraseKey(job);
@@ -244,13 +257,17 @@ bool Import(ServiceContext& context, const std::string& path, bool replace, bool
           break;
       }
     }
-    if (!batch.Commit()) {
-      Tell(context, path,
-           "import stopped: job " + job + " could not be written; " + std::to_string(written) +
-               " of " + count + " jobs were imported.");
-      return false;
+    if ((i + 1) % kJobsPerCommit == 0 || i + 1 == list->jobs.size()) {
+      if (!batch->Commit()) {
+        Tell(context, path,
+             "import stopped: the jobs from " + list->jobs[written].first +
+                 " on could not be written; " + std::to_string(written) + " of " + count +
+                 " jobs were imported.");
+        return false;
+      }
+      batch.reset();
+      written = i + 1;
     }
-    ++written;
     Debug(context,
           "Debug: . Job List File Read: File: " + path + " read. " + count + " jobs added.");
   }

@@ -9,16 +9,18 @@ namespace vx {
 
 // Largest job list save file that is read; a larger one is refused whole.
 inline constexpr size_t kMaxJobListFileBytes = 16 * 1024 * 1024;
-// Most job sections one file may hold.
+// Most job sections, and values in all of them, that one file may hold: each stored value costs
+// store time on the service thread.
 inline constexpr size_t kMaxJobListFileJobs = 10000;
+inline constexpr size_t kMaxJobListFileValues = 100000;
 
 // Imports the jobs of a job list save file into the current job group. The whole file is read
 // and checked before anything is written, so a file of the wrong type, without jobs, with a
 // section that holds no values or names no usable key, or over the limits above, changes
-// nothing and is never deleted. Each job is written as one store transaction (its erase with
-// `replace` included); should a write fail, the jobs written before it stay and the job log says
-// so. Deletes the file after a complete import when bFileRefreshDelete is on and no job that
-// already existed was merely updated.
+// nothing and is never deleted. Jobs are written in store transactions of up to 100 jobs (the
+// erase of a replaced job included); should one fail, the jobs committed before it stay and the
+// job log says so. Deletes the file after a complete import when bFileRefreshDelete is on and no
+// job that already existed was merely updated.
 bool ImportJobListFile(ServiceContext& context, const std::string& path, bool replace);
 
 // The file refresh: imports sFileRefreshFileName, whose name part may begin with "*" to take

@@ -61,6 +61,17 @@ TEST_F(JobListFilesTest, FirstSectionIsTheHeaderWhateverItsName) {
               HasSubstr("Debug: . Job List File Read: File: " + path + " read. 2 jobs added.\r\n"));
 }
 
+TEST_F(JobListFilesTest, JobsBeyondOneCommitAreAllWritten) {
+  std::string text = kHeader;
+  for (int job = 0; job < 250; ++job) text += "[J" + std::to_string(job) + "]\niHour=1\n";
+  fixture_.Set("Config", {{"bFileRefreshDelete", "1"}});
+  std::string path = Drop("a.vxj", text);
+  EXPECT_TRUE(ImportJobListFile(context_, path, false));
+  EXPECT_EQ(Jobs().size(), 250u);
+  EXPECT_EQ(Job("J249", "iHour"), "1");
+  EXPECT_FALSE(Exists(path));
+}
+
 TEST_F(JobListFilesTest, KindLettersDecideHowValuesAreStored) {
   std::string path = Drop("a.vxj", kHeader +
                                        "[Job]\r\n"
@@ -85,6 +96,11 @@ TEST_F(JobListFilesTest, KindLettersDecideHowValuesAreStored) {
 TEST_F(JobListFilesTest, RejectedFilesChangeNothing) {
   std::string binary("MZ\x90\0\x03\0\0\0[x]\n\xff\xfe\0[", 18);
   for (int i = 0; i < 5000; ++i) binary += static_cast<char>(i * 37 % 256);
+  std::string many = kHeader + "[Keep]\r\niHour=9\r\n";
+  for (int job = 0; job < 1000; ++job) {
+    many += "[J" + std::to_string(job) + "]\r\n";
+    for (int value = 0; value < 100; ++value) many += "s" + std::to_string(value) + "=x\r\n";
+  }
   std::string huge = kHeader + "[Keep]\r\niHour=9\r\n[Big]\r\n";
   huge += "sFill=" + std::string(kMaxJobListFileBytes, 'x') + "\r\n";
   struct Case {
@@ -104,6 +120,7 @@ TEST_F(JobListFilesTest, RejectedFilesChangeNothing) {
       {"key path", kHeader + "[Keep]\niHour=9\n[\\Software\\Other]\nsX=1\n",
        "section [\\Software\\Other] cannot name a job.", ""},
       {"huge", huge, "it is larger than 16777216 bytes.", ""},
+      {"many values", many, "it holds more than 100000 values.", ""},
   };
   fixture_.AddJob("Keep", {{"iHour", "5"}, {"sCmd", "old"}});
   fixture_.Set(
