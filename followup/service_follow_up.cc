@@ -1,6 +1,7 @@
 #include "followup/service_follow_up.h"
 
 #include "followup/chaining.h"
+#include "followup/job_status_file.h"
 #include "followup/prestart_step.h"
 #include "followup/termination_tests.h"
 
@@ -21,6 +22,10 @@ void ServiceFollowUp::PostJobActions(int slot, const std::string& job_name, bool
 
 bool ServiceFollowUp::HoldTest(const std::string& job_name) {
   return PauseAfterFailure(context_, job_name);
+}
+
+void ServiceFollowUp::StatusRefresh(int slot, const std::string& job_name) {
+  RefreshJobStatus(context_, slot, job_name);
 }
 
 }  // namespace vx

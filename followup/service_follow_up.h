@@ -7,8 +7,8 @@
 namespace vx {
 
 // The follow-up steps of the service: the prestart checks, the termination
-// tests, post-job actions and the pause after a failure. Notifications and the
-// job status file are not built yet and do nothing.
+// tests, post-job actions, the pause after a failure and the job status file.
+// Notifications are not built yet and do nothing.
 class ServiceFollowUp : public NoFollowUp {
  public:
   explicit ServiceFollowUp(ServiceContext& context) : context_(context) {}
@@ -17,6 +17,7 @@ class ServiceFollowUp : public NoFollowUp {
   TerminationResult TerminationTests(const std::string& job_name, uint32_t exit_code) override;
   void PostJobActions(int slot, const std::string& job_name, bool success) override;
   bool HoldTest(const std::string& job_name) override;
+  void StatusRefresh(int slot, const std::string& job_name) override;
 
  private:
   ServiceContext& context_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "followup/job_status_file.h"
 #include "scheduling/job_list.h"
 #include "service/brell_reg_ini_file.h"
 
@@ -37,6 +38,7 @@ void ChangeHold(ServiceContext& context, const std::string& job_name, bool held)
   for (int slot = 0; slot <= last; ++slot) {
     if (context.table[slot].JobName == job_name) context.table[slot].Hold = held ? 1 : 0;
   }
+  RefreshJobStatusAfterHoldChange(context, job_name, held);
 }
 
 }  // namespace vx

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "followup/job_list_files.h"
+#include "followup/job_status_file.h"
 #include "followup/outside_control.h"
 #include "service/brell_reg_ini_file.h"
 #include "service/config_source.h"
@@ -27,8 +29,11 @@ TMainform::TMainform(std::string home, Clock* clock, HiveSet* hives, ProcessLaun
           [this] { PollOutsideControl(context_, control_); }) {
   control_.suspend_jobs = [this](bool suspended) { tick_.set_jobs_suspended(suspended); };
   control_.reload_settings = [this] { ReadSettings(); };
-  // Job list files are not read yet: the file is reported as not read.
-  control_.import_job_list = [](const std::string&) { return false; };
+  control_.import_job_list = [this](const std::string& path) {
+    TBrellRegIniFile store(context_.source, kRootKey);
+    return ImportJobListFile(context_, path,
+                             store.ReadFlag("Config", "bFileRefreshReplace", false));
+  };
 }
 
 void TMainform::Start() {
@@ -43,6 +48,9 @@ void TMainform::Start() {
     context_.log.Log("Debug:  Config info read from: " + DescribeStoreSource(context_.source), "");
   }
   try {
+    // A job list file left for a fresh installation is in the store before
+    // the first list is built.
+    StartupImport(context_);
     start_of_day_.Run(StartOfDayMode::kServiceStart);
   } catch (const ERegistryException& error) {
     context_.log.Log(error.what(), "");
@@ -91,6 +99,7 @@ void TMainform::WriteServiceStatus(bool active) {
   } else {
     store.WriteText(kNtService, "sLastEnd", now);
   }
+  WriteJobStatusFileAtStartOrStop(context_);
 }
 
 }  // namespace vx

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "followup/job_list_files.h"
+#include "followup/job_status_file.h"
 #include "followup/start_request.h"
 #include "platform/tick_timer.h"
 #include "service/brell_reg_ini_file.h"
@@ -83,6 +85,7 @@ void SchedulerTick::SecondPass(const LocalDateTime& now) {
       record.State = kJobWaiting;
       record.RunMinutes = 0;
       record.RunSeconds = 0;
+      RefreshJobStatus(context_, slot, record.JobName);
     }
     if (record.CustomTimeType == 6) ++record.SecondCounter;
   }
@@ -175,7 +178,7 @@ void SchedulerTick::Refreshes() {
       context_.log.Log(
           "Debug:  File AutoRefresh procedure starting, kicking off read of job files.", "");
     }
-    // The job list files are read here.
+    FileRefresh(context_);
     start_of_day_.ForgetDay();
     file_refresh_minutes_ = 0;
     start_of_day_.Run(StartOfDayMode::kFileRefresh);
