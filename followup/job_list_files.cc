@@ -1,5 +1,6 @@
 #include "followup/job_list_files.h"
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -60,7 +61,10 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 class ParsedIni {
  public:
   explicit ParsedIni(std::string_view content) {
-    std::optional<size_t> current;
+    // Index of the section being read; none before the first header and
+    // inside a repeated one, whose lines are never read.
+    constexpr size_t kNoSection = static_cast<size_t>(-1);
+    size_t current = kNoSection;
     std::unordered_set<std::string> seen;
     size_t start = 0;
     while (start < content.size()) {
@@ -73,7 +77,7 @@ class ParsedIni {
         std::string_view inner = line.substr(1);
         inner = Trim(inner.substr(0, inner.find(']')));
         auto [it, fresh] = index_.emplace(ToLowerAscii(inner), sections_.size());
-        current.reset();
+        current = kNoSection;
         if (fresh) {
           current = sections_.size();
           sections_.emplace_back();
@@ -82,10 +86,10 @@ class ParsedIni {
         continue;
       }
       size_t equals = line.find('=');
-      if (!current || equals == std::string_view::npos) continue;
+      if (current == kNoSection || equals == std::string_view::npos) continue;
       std::string_view name = Trim(line.substr(0, equals));
       if (name.empty() || !seen.insert(ToLowerAscii(name)).second) continue;
-      sections_[*current].emplace_back(name, Unquote(Trim(line.substr(equals + 1))));
+      sections_[current].emplace_back(name, Unquote(Trim(line.substr(equals + 1))));
     }
   }
 
@@ -231,10 +235,10 @@ bool Import(ServiceContext& context, const std::string& path, bool replace, bool
   bool updated = false;
   size_t written = 0;
   const std::string count = std::to_string(list->jobs.size());
-  std::optional<WriteBatch> batch;
+  std::unique_ptr<WriteBatch> batch;
   for (size_t i = 0; i < list->jobs.size(); ++i) {
     const auto& [job, entries] = list->jobs[i];
-    if (!batch) batch.emplace(context.source);
+    if (!batch) batch = std::make_unique<WriteBatch>(context.source);
     if (!SafeReadText(group, job, "sJobName", "").empty()) {
       if (replace) {
         group.EraseKey(job);
