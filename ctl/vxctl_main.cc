@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "ctl/job_commands.h"
 #include "ctl/mailbox_client.h"
 #include "ctl/reg_commands.h"
 #include "ctl/scramble_command.h"
+#include "platform/clock.h"
 #include "platform/hive_set.h"
 #include "platform/home_dir.h"
 #include "service/config_source.h"
@@ -96,6 +98,19 @@ int main(int argc, char** argv) {
       ->add_option("NAME", job)
       ->required();
 
+  CLI::App* import_jobs =
+      app.add_subcommand("import", "Import a job list save file into the store");
+  std::string jobs_file;
+  bool replace = false;
+  import_jobs->add_option("FILE", jobs_file)->required();
+  import_jobs->add_flag("--replace", replace, "Erase a job that exists before importing it");
+  CLI::App* export_jobs =
+      app.add_subcommand("export-jobs", "Write the current group as a job list save file");
+  export_jobs->add_option("FILE", jobs_file)->required();
+  CLI::App* status = app.add_subcommand("status", "Show the service and its jobs");
+  bool json = false;
+  status->add_flag("--json", json, "One JSON object, for scripts");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -140,6 +155,13 @@ int main(int argc, char** argv) {
     }
     return vx::SendMailboxCommand(vx::ChooseStoreSource(home, &hives), mailbox, timeout_s * 1000,
                                   std::cout, std::cerr);
+  }
+  if (import_jobs->parsed() || export_jobs->parsed() || status->parsed()) {
+    vx::SystemClock clock;
+    vx::JobCommands jobs(home, &hives, &clock, std::cout, std::cerr);
+    if (import_jobs->parsed()) return jobs.Import(jobs_file, replace);
+    if (export_jobs->parsed()) return jobs.Export(jobs_file);
+    return jobs.Status(json);
   }
   vx::RegCommands commands(&hives, std::cout, std::cerr);
   if (scramble->parsed()) {

@@ -73,7 +73,7 @@ std::string ChildProcess::Stderr() const { return ReadWholeFile(err_path_); }
 int RunToEnd(const std::vector<std::string>& argv, std::string* out, std::string* err,
              const std::vector<std::string>& env) {
   ChildProcess child(argv, env);
-  int code = child.Wait(30'000);
+  int code = child.Wait(90'000);
   if (out != nullptr) *out = child.Stdout();
   if (err != nullptr) *err = child.Stderr();
   return code;

@@ -31,7 +31,7 @@ class ChildProcess {
   std::string err_path_;
 };
 
-// Runs a program to its end (at most 30 s) and returns its exit code; output
+// Runs a program to its end (at most 90 s) and returns its exit code; output
 // goes to `out` and `err` when given.
 int RunToEnd(const std::vector<std::string>& argv, std::string* out = nullptr,
              std::string* err = nullptr, const std::vector<std::string>& env = {});

@@ -1,0 +1,37 @@
+#ifndef VANTORIX_CTL_JOB_COMMANDS_H_
+#define VANTORIX_CTL_JOB_COMMANDS_H_
+
+#include <iosfwd>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/hive_set.h"
+
+namespace vx {
+
+// The job commands of vxctl that work on the store without the service, on
+// the job group the service starts with (iStartupGroup/sLastGroup). Each
+// returns a CtlExit code.
+class JobCommands {
+ public:
+  JobCommands(std::string home, HiveSet* hives, Clock* clock, std::ostream& out, std::ostream& err)
+      : home_(std::move(home)), hives_(hives), clock_(clock), out_(out), err_(err) {}
+
+  // Imports a job list save file as the service's file refresh does.
+  int Import(const std::string& file, bool replace);
+  // Writes every job of the group as a job list save file that Import reads back.
+  int Export(const std::string& file);
+  // The service's status values, then one line (or JSON object) per job.
+  int Status(bool json);
+
+ private:
+  std::string home_;
+  HiveSet* hives_;
+  Clock* clock_;
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+}  // namespace vx
+
+#endif  // VANTORIX_CTL_JOB_COMMANDS_H_
