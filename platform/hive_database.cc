@@ -45,6 +45,10 @@ std::string JoinLevels(const std::vector<std::string>& levels, size_t count) {
 }
 
 std::string FoldedPath(std::string_view path) {
+  // Most paths have no empty levels to drop: fold them as they stand.
+  bool tidy = path.empty() || (path.front() != '\\' && path.back() != '\\' &&
+                               path.find("\\\\") == std::string_view::npos);
+  if (tidy) return ToLowerAscii(path);
   std::vector<std::string> levels = SplitKeyLevels(path);
   return ToLowerAscii(JoinLevels(levels, levels.size()));
 }
