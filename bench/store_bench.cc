@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/hive_set.h"
-#include "service/brell_reg_ini_file.h"
+#include "store/brell_reg_ini_file.h"
 #include "testing/temp_dir.h"
 
 namespace vx {

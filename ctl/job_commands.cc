@@ -7,11 +7,11 @@
 #include "followup/job_list_files.h"
 #include "platform/ini_file.h"
 #include "platform/replace_file.h"
-#include "service/brell_reg_ini_file.h"
-#include "service/config_source.h"
-#include "service/global_settings.h"
-#include "service/safe_store_read.h"
-#include "service/service_context.h"
+#include "runtime/global_settings.h"
+#include "runtime/service_context.h"
+#include "store/brell_reg_ini_file.h"
+#include "store/config_source.h"
+#include "store/safe_store_read.h"
 
 namespace vx {
 namespace {

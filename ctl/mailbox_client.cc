@@ -4,7 +4,7 @@
 #include <ostream>
 #include <thread>
 
-#include "service/brell_reg_ini_file.h"
+#include "store/brell_reg_ini_file.h"
 
 namespace vx {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "service/store_source.h"
+#include "store/store_source.h"
 
 namespace vx {
 

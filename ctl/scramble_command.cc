@@ -3,9 +3,9 @@
 #include <ostream>
 
 #include "ctl/reg_commands.h"
-#include "service/config_source.h"
-#include "service/safe_store_read.h"
-#include "service/scramble_settings.h"
+#include "store/config_source.h"
+#include "store/safe_store_read.h"
+#include "store/scramble_settings.h"
 
 namespace vx {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "ctl/reg_commands.h"
-#include "service/scramble_settings.h"
+#include "store/scramble_settings.h"
 #include "testing/store_fixture.h"
 
 namespace vx {

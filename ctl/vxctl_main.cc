@@ -14,8 +14,8 @@
 #include "platform/clock.h"
 #include "platform/hive_set.h"
 #include "platform/home_dir.h"
-#include "service/config_source.h"
-#include "service/number_text.h"
+#include "store/config_source.h"
+#include "store/number_text.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Vantorix administration tool"};

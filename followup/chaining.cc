@@ -3,8 +3,8 @@
 #include "followup/start_request.h"
 #include "jobs/files/bool_text.h"
 #include "platform/command_line.h"
-#include "service/brell_reg_ini_file.h"
-#include "service/job_loader.h"
+#include "runtime/job_loader.h"
+#include "store/brell_reg_ini_file.h"
 
 namespace vx {
 namespace {

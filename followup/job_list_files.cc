@@ -3,8 +3,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -15,9 +13,10 @@
 #include "platform/file_handle.h"
 #include "platform/file_info.h"
 #include "platform/hive_database.h"
-#include "service/brell_reg_ini_file.h"
-#include "service/number_text.h"
-#include "service/safe_store_read.h"
+#include "platform/ini_file.h"
+#include "store/brell_reg_ini_file.h"
+#include "store/number_text.h"
+#include "store/safe_store_read.h"
 
 namespace vx {
 namespace {
@@ -37,72 +36,7 @@ void Tell(ServiceContext& context, const std::string& path, const std::string& w
   context.log.Log("Job list file " + path + " " + what, "");
 }
 
-// The profile reading rules of IniFile, applied to text already in memory so that a file is
-// read once however many sections it has.
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string_view Unquote(std::string_view value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
-    return value.substr(1, value.size() - 2);
-  }
-  return value;
-}
-
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-// Sections by lower-case name; the first of a repeated section or name wins.
-class ParsedIni {
- public:
-  explicit ParsedIni(std::string_view content) {
-    // Index of the section being read; none before the first header and
-    // inside a repeated one, whose lines are never read.
-    constexpr size_t kNoSection = static_cast<size_t>(-1);
-    size_t current = kNoSection;
-    std::unordered_set<std::string> seen;
-    size_t start = 0;
-    while (start < content.size()) {
-      size_t end = content.find('\n', start);
-      if (end == std::string_view::npos) end = content.size();
-      std::string_view line = Trim(content.substr(start, end - start));
-      start = end + 1;
-      if (line.empty() || line.front() == ';') continue;
-      if (line.front() == '[') {
-        std::string_view inner = line.substr(1);
-        inner = Trim(inner.substr(0, inner.find(']')));
-        auto [it, fresh] = index_.emplace(ToLowerAscii(inner), sections_.size());
-        current = kNoSection;
-        if (fresh) {
-          current = sections_.size();
-          sections_.emplace_back();
-          seen.clear();
-        }
-        continue;
-      }
-      size_t equals = line.find('=');
-      if (current == kNoSection || equals == std::string_view::npos) continue;
-      std::string_view name = Trim(line.substr(0, equals));
-      if (name.empty() || !seen.insert(ToLowerAscii(name)).second) continue;
-      sections_[current].emplace_back(name, Unquote(Trim(line.substr(equals + 1))));
-    }
-  }
-
-  const Entries& Section(std::string_view name) const {
-    static const Entries kNone;
-    auto it = index_.find(ToLowerAscii(Trim(name)));
-    return it == index_.end() ? kNone : sections_[it->second];
-  }
-
- private:
-  std::unordered_map<std::string, size_t> index_;
-  std::vector<Entries> sections_;
-};
+using Entries = IniView::Entries;
 
 enum class ReadOutcome { kRead, kTooLarge, kUnreadable };
 
@@ -144,7 +78,7 @@ std::optional<JobList> LoadJobList(ServiceContext& context, const std::string& p
     case ReadOutcome::kRead:
       break;
   }
-  ParsedIni ini(content);
+  IniView ini(content);
   content.clear();
   std::string type;
   for (const auto& [name, value] : ini.Section("SaveFileInfo")) {
@@ -176,7 +110,8 @@ std::optional<JobList> LoadJobList(ServiceContext& context, const std::string& p
   for (size_t i = 1; i < names.size(); ++i) {
     const std::string& name = names[i];
     // A backslash would reach keys outside the job group.
-    if (Trim(name).empty() || name.find('\\') != std::string::npos) {
+    if (name.find_first_not_of(" \t\v\f\r") == std::string::npos ||
+        name.find('\\') != std::string::npos) {
       Tell(context, path, "was not imported: section [" + name + "] cannot name a job.");
       return std::nullopt;
     }

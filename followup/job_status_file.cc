@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "logs/date_text.h"
 #include "platform/replace_file.h"
-#include "service/brell_reg_ini_file.h"
-#include "service/date_text.h"
-#include "service/job_loader.h"
-#include "service/safe_store_read.h"
+#include "runtime/job_loader.h"
+#include "store/brell_reg_ini_file.h"
+#include "store/safe_store_read.h"
 
 namespace vx {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "service/job_record.h"
-#include "service/service_context.h"
+#include "runtime/job_record.h"
+#include "runtime/service_context.h"
 
 namespace vx {
 

@@ -1,11 +1,11 @@
 #include "followup/outside_control.h"
 
+#include "followup/hold_change.h"
 #include "followup/start_request.h"
 #include "platform/file_info.h"
+#include "runtime/job_loader.h"
 #include "scheduling/job_list.h"
-#include "service/brell_reg_ini_file.h"
-#include "service/change_signal.h"
-#include "service/job_loader.h"
+#include "store/brell_reg_ini_file.h"
 
 namespace vx {
 namespace {

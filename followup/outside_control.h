@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "service/service_context.h"
+#include "runtime/service_context.h"
 
 namespace vx {
 

@@ -8,7 +8,7 @@
 #include "platform/directory.h"
 #include "platform/disk_space.h"
 #include "platform/file_info.h"
-#include "service/brell_reg_ini_file.h"
+#include "store/brell_reg_ini_file.h"
 
 namespace vx {
 namespace {

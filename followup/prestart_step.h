@@ -4,7 +4,7 @@
 #include <string>
 
 #include "followup/job_follow_up.h"
-#include "service/service_context.h"
+#include "runtime/service_context.h"
 
 namespace vx {
 

@@ -2,7 +2,7 @@
 #define VANTORIX_FOLLOWUP_SERVICE_FOLLOW_UP_H_
 
 #include "followup/job_follow_up.h"
-#include "service/service_context.h"
+#include "runtime/service_context.h"
 
 namespace vx {
 

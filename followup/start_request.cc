@@ -1,7 +1,7 @@
 #include "followup/start_request.h"
 
-#include "service/brell_reg_ini_file.h"
-#include "service/job_loader.h"
+#include "runtime/job_loader.h"
+#include "store/brell_reg_ini_file.h"
 
 namespace vx {
 namespace {

@@ -8,8 +8,8 @@
 #include "platform/hive.h"
 #include "platform/ini_file.h"
 #include "platform/reg_value.h"
-#include "service/brell_reg_ini_file.h"
-#include "service/registry.h"
+#include "store/brell_reg_ini_file.h"
+#include "store/registry.h"
 
 namespace vx {
 namespace {

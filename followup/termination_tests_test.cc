@@ -11,7 +11,7 @@
 
 #include "platform/file_info.h"
 #include "platform/reg_value.h"
-#include "service/brell_reg_ini_file.h"
+#include "store/brell_reg_ini_file.h"
 #include "testing/fake_clock.h"
 #include "testing/store_fixture.h"
 #include "testing/temp_dir.h"

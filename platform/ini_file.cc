@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "platform/ascii.h"
 
@@ -410,6 +412,39 @@ bool IniFile::Modify(const Edit& edit, bool create) {
     if (!updated || *updated == *content) return true;
     return ReplaceFile(*target, *updated, locked);
   }
+}
+
+IniView::IniView(std::string_view content) {
+  // The section being read; none before the first header and inside a repeated one, whose lines
+  // are never read.
+  constexpr size_t kNoSection = static_cast<size_t>(-1);
+  size_t current = kNoSection;
+  std::unordered_set<std::string> seen;
+  size_t start = 0;
+  while (start < content.size()) {
+    size_t end = content.find('\n', start);
+    if (end == std::string_view::npos) end = content.size();
+    ParsedLine parsed = ParseLine(content.substr(start, end - start));
+    start = end + 1;
+    if (parsed.kind == LineKind::kSection) {
+      auto [it, fresh] = index_.emplace(ToLowerAscii(parsed.name), sections_.size());
+      current = kNoSection;
+      if (fresh) {
+        current = sections_.size();
+        sections_.emplace_back();
+        seen.clear();
+      }
+    } else if (parsed.kind == LineKind::kEntry && current != kNoSection &&
+               seen.insert(ToLowerAscii(parsed.name)).second) {
+      sections_[current].emplace_back(parsed.name, Unquote(parsed.value));
+    }
+  }
+}
+
+const IniView::Entries& IniView::Section(std::string_view name) const {
+  static const Entries kNone;
+  auto it = index_.find(ToLowerAscii(Trim(name)));
+  return it == index_.end() ? kNone : sections_[it->second];
 }
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,24 @@ class IniFile {
   bool Modify(const Edit& edit, bool create);
 
   std::string path_;
+};
+
+// IniFile's reading rules applied once to text already in memory, for a reader that looks at many
+// sections of one file (a job list file holds thousands) and must not read the file once for each.
+class IniView {
+ public:
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+
+  explicit IniView(std::string_view content);
+
+  // Name/value pairs of the first matching section, as IniFile::ReadSection gives them; empty for
+  // a missing section.
+  const Entries& Section(std::string_view name) const;
+
+ private:
+  // Lower-case section name to its index in sections_.
+  std::unordered_map<std::string, size_t> index_;
+  std::vector<Entries> sections_;
 };
 
 }  // namespace vx

@@ -45,12 +45,13 @@ bool TickTimer::Run(const Handlers& handlers) {
   int signal_fd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
   if (signal_fd < 0) return false;
 
-  int64_t due = NextTickAt(-1, WallMilliseconds(clock_->Now()), handlers.interval_ms());
+  handlers_ = &handlers;
+  due_ = NextTickAt(-1, WallMilliseconds(clock_->Now()), handlers.interval_ms());
   while (handlers.enabled()) {
     int64_t now = WallMilliseconds(clock_->Now());
-    if (now < due) {
+    if (now < due_) {
       pollfd wait{signal_fd, POLLIN, 0};
-      int timeout = static_cast<int>(std::min<int64_t>(due - now, 60'000));
+      int timeout = static_cast<int>(std::min<int64_t>(due_ - now, 60'000));
       if (poll(&wait, 1, timeout) > 0) {
         signalfd_siginfo info;
         while (read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
@@ -60,12 +61,27 @@ bool TickTimer::Run(const Handlers& handlers) {
       }
       continue;
     }
+    // While this tick runs, a nested pass (Pump) waits for the following
+    // interval; after it, the next tick is placed from this one, unless nested
+    // passes have already served the seconds up to a later one.
+    int64_t this_tick = due_;
+    due_ = NextTickAt(this_tick, now, handlers.interval_ms());
     handlers.tick();
-    due = NextTickAt(due, WallMilliseconds(clock_->Now()), handlers.interval_ms());
+    due_ = std::max(due_,
+                    NextTickAt(this_tick, WallMilliseconds(clock_->Now()), handlers.interval_ms()));
   }
+  handlers_ = nullptr;
   close(signal_fd);
   sigprocmask(SIG_UNBLOCK, &signals, nullptr);
   return true;
+}
+
+void TickTimer::Pump() {
+  if (handlers_ == nullptr || !handlers_->enabled()) return;
+  int64_t now = WallMilliseconds(clock_->Now());
+  if (now < due_) return;
+  due_ = NextTickAt(due_, now, handlers_->interval_ms());
+  handlers_->tick();
 }
 
 }  // namespace vx

@@ -43,8 +43,14 @@ class TickTimer {
   // Returns false when the signal handling could not be set up.
   bool Run(const Handlers& handlers);
 
+  // Called by long work inside a tick: runs the tick when the next one is due
+  // (a nested pass), else returns at once. Does nothing outside Run.
+  void Pump();
+
  private:
   Clock* clock_;
+  const Handlers* handlers_ = nullptr;
+  int64_t due_ = 0;
 };
 
 }  // namespace vx

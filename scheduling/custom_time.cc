@@ -6,8 +6,8 @@
 
 #include "scheduling/frequency_rule.h"
 #include "scheduling/run_late.h"
-#include "service/brell_reg_ini_file.h"
-#include "service/number_text.h"
+#include "store/brell_reg_ini_file.h"
+#include "store/number_text.h"
 
 namespace vx {
 namespace {

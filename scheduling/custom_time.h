@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/date_time.h"
-#include "service/service_context.h"
+#include "runtime/service_context.h"
 
 namespace vx {
 

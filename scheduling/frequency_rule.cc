@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "service/number_text.h"
+#include "store/number_text.h"
 
 namespace vx {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/date_time.h"
-#include "service/brell_reg_ini_file.h"
+#include "store/brell_reg_ini_file.h"
 
 namespace vx {
 

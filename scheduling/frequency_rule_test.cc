@@ -4,6 +4,7 @@
 
 #include "testing/fake_clock.h"
 #include "testing/store_fixture.h"
+#include "testing/test_name.h"
 
 namespace vx {
 namespace {
@@ -16,6 +17,9 @@ struct RuleCase {
   LocalDateTime date;
   bool selected;
 };
+
+// What ctest shows beside the case's name.
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.what; }
 
 class FrequencyRuleTest : public ::testing::TestWithParam<RuleCase> {};
 
@@ -98,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"9 start not a date", "9", "2024/13/01", {"1"}, At(2024, 1, 1), false},
         RuleCase{"12 like every day", "12", nullptr, {}, At(2002, 4, 14), true},
         RuleCase{"-1 like every day", "-1", nullptr, {}, At(2002, 4, 14), true},
-        RuleCase{"not a number reads as rule 0", "daily", nullptr, {}, At(2002, 4, 14), false}));
+        RuleCase{"not a number reads as rule 0", "daily", nullptr, {}, At(2002, 4, 14), false}),
+    NameFromWhat());
 
 TEST(DateTextTest, ParsesOnlyWholeDates) {
   EXPECT_TRUE(ParseDateText("2002/04/14"));

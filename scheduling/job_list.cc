@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "runtime/job_loader.h"
 #include "scheduling/frequency_rule.h"
-#include "service/brell_reg_ini_file.h"
-#include "service/job_loader.h"
-#include "service/store_snapshot.h"
+#include "store/brell_reg_ini_file.h"
+#include "store/store_snapshot.h"
 
 namespace vx {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "jobs/files/copy_file_buffered.h"
+#include "logs/log_paths.h"
 #include "scheduling/frequency_rule.h"
 #include "scheduling/job_list.h"
-#include "service/brell_reg_ini_file.h"
-#include "service/log_paths.h"
+#include "store/brell_reg_ini_file.h"
 
 namespace vx {
 namespace {

@@ -1,7 +1,7 @@
 #ifndef VANTORIX_SCHEDULING_START_OF_DAY_H_
 #define VANTORIX_SCHEDULING_START_OF_DAY_H_
 
-#include "service/service_context.h"
+#include "runtime/service_context.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "service/brell_reg_ini_file.h"
+#include "store/brell_reg_ini_file.h"
 
 namespace vx {
 namespace {

@@ -2,7 +2,7 @@
 #define VANTORIX_SCHEDULING_TIME_WINDOW_H_
 
 #include "platform/date_time.h"
-#include "service/service_context.h"
+#include "runtime/service_context.h"
 
 namespace vx {
 

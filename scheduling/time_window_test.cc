@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "service/brell_reg_ini_file.h"
+#include "store/brell_reg_ini_file.h"
 #include "testing/fake_clock.h"
 #include "testing/store_fixture.h"
 

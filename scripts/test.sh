@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-layers.py
 build_dir=build
 cmake_args=()
 if [ "${VX_SANITIZE:-0}" = 1 ]; then

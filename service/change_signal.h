@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "service/service_context.h"
+#include "runtime/service_context.h"
 
 namespace vx {
 
@@ -13,10 +13,6 @@ namespace vx {
 // clears the signal. Returns whether the list was rebuilt. Does nothing while
 // a pass owns the table (the busy flag); the signal then waits in the store.
 bool CheckChangeSignal(ServiceContext& context);
-
-// Holds or releases a job: writes iHold to its key and sets Hold in every
-// record of that name.
-void ChangeHold(ServiceContext& context, const std::string& job_name, bool held);
 
 }  // namespace vx
 

@@ -1,18 +1,16 @@
 #include "service/job_loop.h"
 
-#include "followup/chaining.h"
+#include "logs/date_text.h"
+#include "runtime/job_loader.h"
 #include "scheduling/custom_time.h"
 #include "scheduling/run_late.h"
 #include "scheduling/time_window.h"
-#include "service/brell_reg_ini_file.h"
-#include "service/date_text.h"
-#include "service/job_loader.h"
+#include "service/job_types.h"
 #include "service/program_launch.h"
+#include "store/brell_reg_ini_file.h"
 
 namespace vx {
 namespace {
-
-enum class HandlerOutcome { kSucceeded, kFailed, kRefused };
 
 std::string Clock3(int hour, int minute, int second) {
   return std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second);
@@ -164,9 +162,15 @@ void JobLoop::Start(int slot, const PassInfo& pass) {
   }
 
   record.RunLate = 0;
-  if (record.JobType == 0) {
-    bool launched = LaunchProgram(context_, slot, start_directory);
-    if (launched) {
+  if (record.JobType < 0 || record.JobType > JobTypeTable::kMaxJobType) return;
+  if (record.JobType != 0) {
+    record.State = kJobRunning;
+    follow_up_.StatusRefresh(slot, job);
+    ++context_.running_count;
+  }
+  JobOutcome outcome = Dispatch(JobRun{job, slot, start_directory});
+  switch (outcome) {
+    case JobOutcome::kLaunched: {
       follow_up_.StatusRefresh(slot, job);
       ++context_.running_count;
       bool complete_at_start = store.ReadNumber(job, "iJobComplete", 1) == 0;
@@ -174,49 +178,41 @@ void JobLoop::Start(int slot, const PassInfo& pass) {
       if (complete_at_start && context_.debug()) {
         context_.log.Log("Debug:  Job completed at successful program start", job);
       }
-    } else {
+      break;
+    }
+    case JobOutcome::kLaunchFailed:
       if (RetryDecision(slot, pass.minute_pass)) return;
       follow_up_.StatusRefresh(slot, job);
       HoldTest(record);
-    }
-    if (record.RetryNumber == 0) follow_up_.Notify(true, NotifyPhase::kRun, launched, "", job);
-    return;
+      break;
+    // A refused type stays running; the next pass completes it like a program.
+    case JobOutcome::kRefused:
+      return;
+    case JobOutcome::kSucceeded:
+    case JobOutcome::kFailed:
+      AfterHandler(slot, outcome == JobOutcome::kSucceeded, pass);
+      return;
   }
-  if (record.JobType < 1 || record.JobType > 19) return;
-  record.State = kJobRunning;
-  follow_up_.StatusRefresh(slot, job);
-  ++context_.running_count;
-  HandlerOutcome outcome = HandlerOutcome::kFailed;
-  switch (record.JobType) {
-    case 9:
-      context_.log.Log("Vantorix <service> cannot run keystroke emulation job", job);
-      outcome = HandlerOutcome::kRefused;
-      break;
-    case 10:
-      context_.log.Log("Vantorix <service> cannot run \"Memora!\" notes job", job);
-      outcome = HandlerOutcome::kRefused;
-      break;
-    case 18:
-      context_.log.Log("Vantorix <service> cannot run Web Browser jobs", job);
-      outcome = HandlerOutcome::kRefused;
-      break;
-    case 16:
-      context_.log.Log("ERROR: NT Service can not run Script job", "jn");
-      break;
-    case 19:
-      outcome = RunAnotherJob(context_, job) ? HandlerOutcome::kSucceeded : HandlerOutcome::kFailed;
-      break;
-    default:
-      if (IsFileJob(record.JobType) && store.ReadText(job, "sSysSourceFileName0", "").empty())
-        break;
-      // The handlers of the other types come with their own parts of the service.
-      context_.log.Log(
-          "Job type " + std::to_string(record.JobType) + " is not available in this build", job);
-      break;
+  if (record.RetryNumber == 0) {
+    follow_up_.Notify(true, NotifyPhase::kRun, outcome == JobOutcome::kLaunched, "", job);
   }
-  // A refused type stays running; the next pass completes it like a program.
-  if (outcome == HandlerOutcome::kRefused) return;
-  AfterHandler(slot, outcome == HandlerOutcome::kSucceeded, pass);
+}
+
+JobOutcome JobLoop::Dispatch(const JobRun& run) {
+  int32_t job_type = context_.table[run.slot].JobType;
+  TBrellRegIniFile store(context_.source, context_.JobGroupKey());
+  // A file job without a source has nothing to work on: it fails unrun.
+  if (IsFileJob(job_type) && store.ReadText(run.job_name, "sSysSourceFileName0", "").empty()) {
+    return JobOutcome::kFailed;
+  }
+  const JobHandler* handler = job_types_.Find(job_type);
+  if (handler == nullptr) {
+    context_.log.Log("Job type " + std::to_string(job_type) + " is not available in this build",
+                     run.job_name);
+    return job_type == 0 ? JobOutcome::kLaunchFailed : JobOutcome::kFailed;
+  }
+  HandlerContext handler_context = context_.ForHandlers();
+  return (*handler)(handler_context, run);
 }
 
 void JobLoop::AfterHandler(int slot, bool success, const PassInfo& pass) {

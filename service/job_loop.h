@@ -5,8 +5,10 @@
 #include <string>
 
 #include "followup/job_follow_up.h"
+#include "runtime/job_handler.h"
+#include "runtime/service_context.h"
+#include "service/job_types.h"
 #include "service/scheduler_tick.h"
-#include "service/service_context.h"
 
 namespace vx {
 
@@ -30,7 +32,7 @@ namespace vx {
 class JobLoop {
  public:
   JobLoop(ServiceContext& context, JobFollowUp& follow_up)
-      : context_(context), follow_up_(follow_up) {}
+      : context_(context), follow_up_(follow_up), job_types_(ServiceJobTypes(context)) {}
 
   void Run(const PassInfo& pass);
 
@@ -39,8 +41,8 @@ class JobLoop {
   bool StartTest(int slot, const PassInfo& pass);
   void Start(int slot, const PassInfo& pass);
   void CompletionCheck(int slot, const PassInfo& pass);
-  // Runs the handler of a job type other than program; false when it failed.
-  bool RunHandler(TList& record, int job_type);
+  // Runs the job's handler from the dispatch table.
+  JobOutcome Dispatch(const JobRun& run);
   // The follow-up after a run of a type 1-19 handler.
   void AfterHandler(int slot, bool success, const PassInfo& pass);
   // True when a retry was scheduled (the rest of the follow-up is skipped).
@@ -52,6 +54,7 @@ class JobLoop {
 
   ServiceContext& context_;
   JobFollowUp& follow_up_;
+  JobTypeTable job_types_;
 };
 
 }  // namespace vx

@@ -5,9 +5,9 @@
 #include "followup/job_list_files.h"
 #include "followup/job_status_file.h"
 #include "followup/outside_control.h"
-#include "service/brell_reg_ini_file.h"
-#include "service/config_source.h"
-#include "service/date_text.h"
+#include "logs/date_text.h"
+#include "store/brell_reg_ini_file.h"
+#include "store/config_source.h"
 
 namespace vx {
 namespace {

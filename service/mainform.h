@@ -9,10 +9,10 @@
 #include "platform/clock.h"
 #include "platform/hive_set.h"
 #include "platform/process_launcher.h"
+#include "runtime/service_context.h"
 #include "scheduling/start_of_day.h"
 #include "service/job_loop.h"
 #include "service/scheduler_tick.h"
-#include "service/service_context.h"
 
 namespace vx {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "service/brell_reg_ini_file.h"
+#include "store/brell_reg_ini_file.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_process_launcher.h"
 #include "testing/store_fixture.h"

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "logs/date_text.h"
 #include "platform/ascii.h"
 #include "platform/command_line.h"
 #include "platform/file_info.h"
 #include "platform/shell_link.h"
-#include "service/brell_reg_ini_file.h"
-#include "service/date_text.h"
+#include "store/brell_reg_ini_file.h"
 
 namespace vx {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "service/service_context.h"
+#include "runtime/service_context.h"
 
 namespace vx {
 

@@ -7,8 +7,8 @@
 #include "followup/job_status_file.h"
 #include "followup/start_request.h"
 #include "platform/tick_timer.h"
-#include "service/brell_reg_ini_file.h"
 #include "service/change_signal.h"
+#include "store/brell_reg_ini_file.h"
 
 namespace vx {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "runtime/service_context.h"
 #include "scheduling/start_of_day.h"
-#include "service/service_context.h"
 
 namespace vx {
 

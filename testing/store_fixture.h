@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "platform/hive_set.h"
-#include "service/brell_reg_ini_file.h"
-#include "service/store_source.h"
+#include "store/brell_reg_ini_file.h"
+#include "store/store_source.h"
 #include "testing/temp_dir.h"
 
 namespace vx {

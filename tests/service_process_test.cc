@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/hive_set.h"
-#include "service/brell_reg_ini_file.h"
+#include "store/brell_reg_ini_file.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
 

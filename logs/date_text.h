@@ -1,0 +1,20 @@
+#ifndef VANTORIX_LOGS_DATE_TEXT_H_
+#define VANTORIX_LOGS_DATE_TEXT_H_
+
+#include <string>
+
+#include "platform/date_time.h"
+
+namespace vx {
+
+// The service writes every date as "yyyy-mm-dd" and every time as
+// "hh:mm:ss am/pm" (12-hour clock, 12 for noon and midnight), whatever the
+// locale: logs, status values and job end values all share these texts.
+std::string DateText(const LocalDateTime& t);
+std::string TimeText(const LocalDateTime& t);
+// DateText, one blank, TimeText.
+std::string DateTimeText(const LocalDateTime& t);
+
+}  // namespace vx
+
+#endif  // VANTORIX_LOGS_DATE_TEXT_H_

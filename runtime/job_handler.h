@@ -1,0 +1,75 @@
+#ifndef VANTORIX_RUNTIME_JOB_HANDLER_H_
+#define VANTORIX_RUNTIME_JOB_HANDLER_H_
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "logs/log_writer.h"
+#include "logs/operation_log_writer.h"
+#include "platform/clock.h"
+#include "store/store_source.h"
+
+namespace vx {
+
+// What a job handler may use of the service: the store (the job's key lives
+// under `job_group_key`), the job log, the file-operation log, the clock, the
+// home, the debug setting, and the pump. A handler that waits on something
+// slow (a copy, a transfer, a mail server) calls `pump` now and then, which
+// runs a nested pass of the tick when one is due, so other jobs' seconds are
+// not lost; the busy flag keeps that pass from entering the job loop again.
+struct HandlerContext {
+  const StoreSource& source;
+  std::string job_group_key;
+  LogWriter& log;
+  OperationLogWriter& operation_log;
+  Clock& clock;
+  std::string home;
+  bool debug = false;
+  std::function<void()> pump;
+};
+
+// The job a handler is asked to run: its name, its slot in the job table and
+// the start directory that the prestart step chose ("" for none).
+struct JobRun {
+  std::string job_name;
+  int slot = 0;
+  std::string start_directory;
+};
+
+// How a handler's run ended.
+enum class JobOutcome {
+  kSucceeded,
+  kFailed,
+  // The type cannot run in the service: the record stays running and the next
+  // pass completes it like a program.
+  kRefused,
+  // A program was started and is running; its process is in the record.
+  kLaunched,
+  // The program could not be started.
+  kLaunchFailed,
+};
+
+using JobHandler = std::function<JobOutcome(HandlerContext&, const JobRun&)>;
+
+// The dispatch table from job type (0-19) to handler. A type without a handler
+// is one that this build does not have yet.
+class JobTypeTable {
+ public:
+  static constexpr int32_t kMaxJobType = 19;
+
+  void Set(int32_t job_type, JobHandler handler) { handlers_.at(job_type) = std::move(handler); }
+  // Null for a type outside 0-19 or without a handler.
+  const JobHandler* Find(int32_t job_type) const {
+    if (job_type < 0 || job_type > kMaxJobType || !handlers_[job_type]) return nullptr;
+    return &handlers_[job_type];
+  }
+
+ private:
+  std::array<JobHandler, kMaxJobType + 1> handlers_;
+};
+
+}  // namespace vx
+
+#endif  // VANTORIX_RUNTIME_JOB_HANDLER_H_

@@ -1,0 +1,41 @@
+#include "service/job_types.h"
+
+#include <string>
+
+#include "followup/chaining.h"
+#include "service/program_launch.h"
+
+namespace vx {
+namespace {
+
+// A type that belongs to the desktop edition: the line says so and the record
+// stays running until the next pass completes it.
+JobHandler Refused(std::string line) {
+  return [line = std::move(line)](HandlerContext& handler, const JobRun& run) {
+    handler.log.Log(line, run.job_name);
+    return JobOutcome::kRefused;
+  };
+}
+
+}  // namespace
+
+JobTypeTable ServiceJobTypes(ServiceContext& context) {
+  JobTypeTable types;
+  types.Set(0, [&context](HandlerContext&, const JobRun& run) {
+    return LaunchProgram(context, run.slot, run.start_directory) ? JobOutcome::kLaunched
+                                                                 : JobOutcome::kLaunchFailed;
+  });
+  types.Set(9, Refused("Vantorix <service> cannot run keystroke emulation job"));
+  types.Set(10, Refused("Vantorix <service> cannot run \"Memora!\" notes job"));
+  types.Set(16, [](HandlerContext& handler, const JobRun&) {
+    handler.log.Log("ERROR: NT Service can not run Script job", "jn");
+    return JobOutcome::kFailed;
+  });
+  types.Set(18, Refused("Vantorix <service> cannot run Web Browser jobs"));
+  types.Set(19, [&context](HandlerContext&, const JobRun& run) {
+    return RunAnotherJob(context, run.job_name) ? JobOutcome::kSucceeded : JobOutcome::kFailed;
+  });
+  return types;
+}
+
+}  // namespace vx

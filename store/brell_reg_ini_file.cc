@@ -1,0 +1,87 @@
+#include "store/brell_reg_ini_file.h"
+
+#include "store/number_text.h"
+
+namespace vx {
+
+TBrellRegIniFile::TBrellRegIniFile(const StoreSource& source, std::string_view base_path)
+    : TRegistry(source.hives) {
+  if (source.ini_mode) {
+    ini_file_ = std::make_unique<IniFile>(source.ini_path);
+    ini_present_ = ini_file_->Exists();
+    return;
+  }
+  SetRoot(source.hive);
+  OpenPath(base_path, true);
+}
+
+std::optional<std::string> TBrellRegIniFile::ReadStored(std::string_view section,
+                                                        std::string_view name) {
+  if (ini_file_ != nullptr) {
+    if (!ini_present_) return std::nullopt;
+    return ini_file_->ReadString(section, name);
+  }
+  HiveDatabase* database = Database();
+  if (database == nullptr) return std::nullopt;
+  std::optional<RegValue> value = database->ReadValue(ResolvePath(section), name);
+  if (!value) return std::nullopt;
+  if (value->data.empty()) return std::string();
+  if (value->type != kRegSz && value->type != kRegExpandSz) {
+    throw ERegistryException("Invalid data type for '" + std::string(name) + "'");
+  }
+  return value->data.substr(0, value->data.find('\0'));
+}
+
+std::string TBrellRegIniFile::ReadText(std::string_view section, std::string_view name,
+                                       std::string_view default_value) {
+  std::optional<std::string> stored = ReadStored(section, name);
+  return stored ? *stored : std::string(default_value);
+}
+
+int32_t TBrellRegIniFile::ReadNumber(std::string_view section, std::string_view name,
+                                     int32_t default_value) {
+  std::optional<std::string> stored = ReadStored(section, name);
+  if (!stored) return default_value;
+  return ParseInt32(*stored).value_or(default_value);
+}
+
+bool TBrellRegIniFile::ReadFlag(std::string_view section, std::string_view name,
+                                bool default_value) {
+  return ReadNumber(section, name, default_value ? 1 : 0) != 0;
+}
+
+void TBrellRegIniFile::WriteText(std::string_view section, std::string_view name,
+                                 std::string_view value) {
+  if (ini_file_ != nullptr) {
+    if (ini_present_) ini_file_->WriteString(section, name, value);
+    return;
+  }
+  HiveDatabase* database = Database();
+  if (database == nullptr) return;
+  RegValue stored{std::string(name), kRegSz, std::string(value)};
+  stored.data.push_back('\0');
+  database->WriteValue(ResolvePath(section), stored);
+}
+
+void TBrellRegIniFile::WriteNumber(std::string_view section, std::string_view name, int32_t value) {
+  WriteText(section, name, std::to_string(value));
+}
+
+void TBrellRegIniFile::WriteFlag(std::string_view section, std::string_view name, bool value) {
+  WriteText(section, name, value ? "1" : "0");
+}
+
+void TBrellRegIniFile::EraseKey(std::string_view section) {
+  if (ini_file_ != nullptr) {
+    if (ini_present_) ini_file_->EraseSection(section);
+    return;
+  }
+  HiveDatabase* database = Database();
+  if (database == nullptr) return;
+  std::string path = ResolvePath(section);
+  // A whole hive is never erased through a store.
+  if (SplitKeyLevels(path).empty()) return;
+  database->DeleteTree(path);
+}
+
+}  // namespace vx

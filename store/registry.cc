@@ -1,0 +1,45 @@
+#include "store/registry.h"
+
+namespace vx {
+
+TRegistry::TRegistry(HiveSet* hives) : hives_(hives) {}
+
+void TRegistry::SetRoot(Hive hive) {
+  if (hive == hive_) return;
+  hive_ = hive;
+  ClosePath();
+}
+
+HiveDatabase* TRegistry::Database() { return hives_ == nullptr ? nullptr : hives_->Get(hive_); }
+
+std::string TRegistry::ResolvePath(std::string_view path) const {
+  if (!path.empty() && path.front() == '\\') return std::string(path.substr(1));
+  if (!has_current_key_) return std::string(path);
+  if (path.empty()) return current_path_;
+  return current_path_.empty() ? std::string(path) : current_path_ + "\\" + std::string(path);
+}
+
+bool TRegistry::OpenPath(std::string_view path, bool create) {
+  HiveDatabase* database = Database();
+  if (database == nullptr) return false;
+  std::string resolved = ResolvePath(path);
+  bool opened = create ? database->CreateKey(resolved) : database->KeyExists(resolved);
+  if (!opened) return false;
+  current_path_ = resolved;
+  has_current_key_ = true;
+  return true;
+}
+
+void TRegistry::ClosePath() {
+  has_current_key_ = false;
+  current_path_.clear();
+}
+
+void TRegistry::ListSubkeys(std::vector<std::string>* list) {
+  list->clear();
+  HiveDatabase* database = Database();
+  if (database == nullptr || !has_current_key_) return;
+  *list = database->ListSubkeys(current_path_);
+}
+
+}  // namespace vx
