@@ -96,6 +96,8 @@ TEST_F(IniFileTest, ReadsValuesAsProfileFunctionsDo) {
     IniFile ini(path_);
     EXPECT_EQ(ini.ReadString(c.section, c.name), c.expected);
     EXPECT_EQ(ini.ReadString(c.section, c.name, "dflt"), c.expected.value_or("dflt"));
+    // The parse-once view reads by the same rules.
+    EXPECT_EQ(IniView(c.content).Section(c.section), ini.ReadSection(c.section));
   }
 }
 
@@ -249,6 +251,7 @@ TEST_F(IniFileTest, ListsSectionsAndEntriesInFileOrder) {
   EXPECT_EQ(ini.ReadSection("zeta"),
             (std::vector<std::pair<std::string, std::string>>{{"b", "2"}, {"A", "1"}}));
   EXPECT_TRUE(ini.ReadSection("\\TimedJobs").empty());
+  EXPECT_EQ(IniView(*Get()).Section("zeta"), ini.ReadSection("zeta"));
 }
 
 TEST_F(IniFileTest, WriteKeepsPermissionsAndLinks) {
