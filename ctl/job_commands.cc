@@ -18,11 +18,10 @@ namespace {
 
 // A context on the group the service starts with, for code shared with it.
 void SetUp(ServiceContext& context, HiveSet* hives) {
-  context.source = ChooseStoreSource(context.home, hives);
+  context.UseSource(ChooseStoreSource(context.home, hives));
   TBrellRegIniFile store(context.source, kRootKey);
   context.settings = ReadGlobalSettings(store, [](const std::string&) {});
   context.SetJobGroup(context.settings.job_group);
-  context.log = LogWriter(context.source, context.clock, context.home);
   context.log.SetStartSettings(context.settings.log_file, context.settings.log_debug_info);
 }
 

@@ -31,6 +31,13 @@ struct ServiceContext {
   // The job group key: the root key followed by the group's suffix.
   std::string JobGroupKey() const { return std::string(kRootKey) + job_group_key_suffix; }
   bool debug() const { return settings.log_debug_info; }
+  // Switches to the configuration source chosen at start; the log writers
+  // read their settings from it, so they are made anew for it.
+  void UseSource(const StoreSource& chosen) {
+    source = chosen;
+    log = LogWriter(source, clock, home);
+    operation_log = OperationLogWriter(source, clock, home);
+  }
   // The narrow view a job handler gets of this state.
   HandlerContext ForHandlers() {
     return HandlerContext{source, JobGroupKey(), log, operation_log, *clock, home, debug(), pump};

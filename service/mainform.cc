@@ -37,8 +37,7 @@ TMainform::TMainform(std::string home, Clock* clock, HiveSet* hives, ProcessLaun
 }
 
 void TMainform::Start() {
-  context_.source = ChooseStoreSource(context_.home, hives_);
-  context_.log = LogWriter(context_.source, context_.clock, context_.home);
+  context_.UseSource(ChooseStoreSource(context_.home, hives_));
   timer_enabled_ = true;
   context_.SetJobGroup("Default");
   ReadSettings();
