@@ -3,6 +3,7 @@
 #include <string>
 
 #include "followup/chaining.h"
+#include "jobs/system/print_job.h"
 #include "service/program_launch.h"
 
 namespace vx {
@@ -31,6 +32,7 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
     handler.log.Log("ERROR: NT Service can not run Script job", "jn");
     return JobOutcome::kFailed;
   });
+  types.Set(17, RunPrintJob);
   types.Set(18, Refused("Vantorix <service> cannot run Web Browser jobs"));
   types.Set(19, [&context](HandlerContext&, const JobRun& run) {
     return RunAnotherJob(context, run.job_name) ? JobOutcome::kSucceeded : JobOutcome::kFailed;
