@@ -1,0 +1,1 @@
+#include "ctl/check_command.h"

@@ -1,0 +1,1 @@
+#include "ctl/job_edit_commands.h"

@@ -1,0 +1,1 @@
+#include "ctl/plan_command.h"
