@@ -168,7 +168,9 @@ bool PlanStarts(const std::string& home, HiveSet* hives, LocalDateTime from, int
     *error = "plan works on the registry store only";
     return false;
   }
-  ScratchDirectory scratch;
+  // Kept in memory (tmpfs) where there is one: the copy is read on every pass.
+  std::optional<FileInfo> shm = StatFile("/dev/shm");
+  ScratchDirectory scratch(shm && shm->kind == FileKind::kDirectory ? "/dev/shm" : "");
   if (!scratch.ok()) {
     *error = "cannot make a temporary directory";
     return false;
@@ -181,7 +183,8 @@ bool PlanStarts(const std::string& home, HiveSet* hives, LocalDateTime from, int
     if (!CopyHiveFile(file, copy, error)) return false;
   }
   HiveSet copies(scratch.path());
-  KeepInside(ChooseStoreSource(scratch.path(), &copies), scratch.path());
+  StoreSource source = ChooseStoreSource(scratch.path(), &copies);
+  KeepInside(source, scratch.path());
 
   ManualClock clock(from);
   PlanLauncher launcher;
@@ -203,6 +206,10 @@ bool PlanStarts(const std::string& home, HiveSet* hives, LocalDateTime from, int
   own = ServiceJobTypes(service.context());
   follow_up.Attach(service.context());
   service.job_loop().set_start_observer(StartRecorder(service, starts));
+  // The copy is thrown away: its writes share one transaction that is never
+  // committed, which makes a week of a job every second a matter of seconds.
+  HiveDatabase* hive = copies.Get(source.hive);
+  bool batch = hive != nullptr && hive->BeginBatch();
   service.Start();
 
   int64_t interval = service.timer_interval_ms();
@@ -214,6 +221,7 @@ bool PlanStarts(const std::string& home, HiveSet* hives, LocalDateTime from, int
     clock.Set(FromMilliseconds(next));
     service.Tick();
   }
+  if (batch) hive->EndBatch(false);
   return true;
 }
 

@@ -5,10 +5,12 @@
 
 namespace vx {
 
-ScratchDirectory::ScratchDirectory() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/vx.XXXXXX";
+ScratchDirectory::ScratchDirectory(const std::string& base) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string parent = !base.empty()                          ? base
+                       : tmpdir != nullptr && *tmpdir != '\0' ? tmpdir
+                                                              : "/tmp";
+  std::string pattern = parent + "/vx.XXXXXX";
   if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
 

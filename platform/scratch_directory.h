@@ -10,7 +10,8 @@ namespace vx {
 // that `vxctl plan` works on.
 class ScratchDirectory {
  public:
-  ScratchDirectory();
+  // `base` chooses the parent instead ("" for $TMPDIR or /tmp).
+  explicit ScratchDirectory(const std::string& base = "");
   ~ScratchDirectory();
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
