@@ -67,13 +67,16 @@ LocalDateTime FromMilliseconds(int64_t ms) {
 }
 
 // Keeps the copy's service from touching anything outside the copy: its logs
-// go into it, and no status file, mailbox or job list file is used.
+// go into it, and no status file, mailbox or job list file is used. Start and
+// end lines, which nobody reads, are not written.
 void KeepInside(const StoreSource& source, const std::string& dir) {
   TBrellRegIniFile store(source, kRootKey);
   store.WriteText("Config", "sLogFile", dir + "/vxrun.log");
   store.WriteText("Config", "sDebugFile", dir + "/vxdebug.log");
   store.WriteText("Config", "sFTPLogFile", dir + "/ftpfile.log");
   store.WriteFlag("Config", "bLogDebugInfo", false);
+  store.WriteFlag("Config", "bLogJobStarts", false);
+  store.WriteFlag("Config", "bLogJobEnds", false);
   store.WriteFlag("Config", "bWriteJobStatusFile", false);
   store.WriteFlag("Config", "bWriteJSFileOnStartup", false);
   store.WriteFlag("Config", "bAllowSvcAPIInterface", false);

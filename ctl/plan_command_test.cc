@@ -92,12 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"2024-03-05 10:10:02 am\tLate\trun late"}},
         PlanCase{
             "a weekday mask across a month end",
-            {{"WedThu", {{"iFrequency", "4"}, {"sFrequency Data", "0000110"}, {"iHour", "9"}}}},
+            {{"WedThu", {{"iFrequency", "4"}, {"sFrequency Data", "0001100"}, {"iHour", "9"}}}},
             At(2024, 1, 30),
             3 * 86400,
             {"2024-01-31 09:00:00 am\tWedThu\tfixed time",
              "2024-02-01 09:00:00 am\tWedThu\tfixed time"}},
-        // The program ends at the next pass (10:00:01), which makes the request.
+        // The program ends at the next pass (10:00:01); its post-job action makes
+        // the request, served in the same pass.
         PlanCase{"a job chained after success starts on request",
                  {{"First",
                    {{"iHour", "10"}, {"iPostSuccessCode", "1"}, {"sPostSuccessFile", "Second"}}},
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                  At(2024, 3, 5, 9, 59),
                  120,
                  {"2024-03-05 10:00:00 am\tFirst\tfixed time",
-                  "2024-03-05 10:00:02 am\tSecond\tstart request"}}),
+                  "2024-03-05 10:00:01 am\tSecond\tstart request"}}),
     NameFromWhat());
 
 TEST(PlanCommandTest, SaysWhatItAssumesAndNeverWritesTheStore) {

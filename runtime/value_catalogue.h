@@ -13,9 +13,19 @@ namespace vx {
 // is decimal text, a flag "1" or "0".
 enum class ValueKind { kText, kNumber, kFlag };
 
-// The key a value lives under: a section of the root key, the GlobalExclude
-// subkey of the job group key, or a job's own key.
-enum class ValueKey { kConfig, kNtService, kEmail, kVariables, kMailbox, kGlobalExclude, kJob };
+// The key a value lives under: a section of the root key (Drives maps drive
+// letters to mount points), the GlobalExclude subkey of the job group key, or a
+// job's own key.
+enum class ValueKey {
+  kConfig,
+  kNtService,
+  kEmail,
+  kVariables,
+  kMailbox,
+  kDrives,
+  kGlobalExclude,
+  kJob
+};
 
 inline constexpr int64_t kMaxNumber = std::numeric_limits<int32_t>::max();
 

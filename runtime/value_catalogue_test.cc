@@ -23,7 +23,7 @@ TEST(ValueCatalogueTest, EveryNameSaysItsKindAndEveryDefaultReadsBack) {
   for (const ValueInfo& value : ValueCatalogue()) {
     char letter = value.name[0];
     bool exception = value.name == "sProcessKillType" || value.name.starts_with("Var") ||
-                     value.name == "SvcAPIInterface";
+                     value.name == "SvcAPIInterface" || value.key == ValueKey::kDrives;
     if (!exception) {
       char expected = value.kind == ValueKind::kText     ? 's'
                       : value.kind == ValueKind::kNumber ? 'i'
