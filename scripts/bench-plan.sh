@@ -19,6 +19,6 @@ trap 'rm -rf "$home"' EXIT
 } > "$home/jobs.reg"
 "$build/ctl/vxctl" --home "$home" reg import "$home/jobs.reg"
 start=$(date +%s.%N)
-starts=$("$build/ctl/vxctl" --home "$home" plan --from '2024-03-04 00:00:00' --days 7 | tail -n +2 | wc -l)
+starts=$(/usr/bin/time -f "cpu %U s user, %S s system" "$build/ctl/vxctl" --home "$home" plan --from '2024-03-04 00:00:00' --days 7 | tail -n +2 | wc -l)
 end=$(date +%s.%N)
 echo "vxctl plan --days 7, 500 jobs: $starts starts in $(echo "$end - $start" | bc) s"
