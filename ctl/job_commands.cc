@@ -3,6 +3,8 @@
 #include <ostream>
 #include <vector>
 
+#include "ctl/job_group_target.h"
+#include "ctl/json_text.h"
 #include "ctl/reg_commands.h"
 #include "followup/job_list_files.h"
 #include "platform/ini_file.h"
@@ -25,23 +27,6 @@ void SetUp(ServiceContext& context, HiveSet* hives) {
   context.log.SetStartSettings(context.settings.log_file, context.settings.log_debug_info);
 }
 
-std::string JsonText(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 // A value as a save file keeps it: read back unchanged by the profile rules.
 bool SaveFileValue(const std::string& value, std::string* out) {
   if (value.find_first_of("\r\n") != std::string::npos) return false;
@@ -60,6 +45,7 @@ int JobCommands::Import(const std::string& file, bool replace) {
     err_ << "vxctl: " << file << " was not imported; the job log says why\n";
     return kExitUsage;
   }
+  WriteChangeSignal(context.source);
   out_ << "imported " << file << " into the group " << context.job_group << "\n";
   return kExitOk;
 }

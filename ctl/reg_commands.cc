@@ -148,7 +148,9 @@ int RegCommands::Set(const std::string& key_text, const std::string& name, const
   KeyPath key;
   HiveDatabase* hive = Open(key_text, true, &key);
   if (hive == nullptr) return kExitUsage;
-  return hive->WriteValue(key.path, stored) ? kExitOk : StoreError(hive);
+  if (!hive->WriteValue(key.path, stored)) return StoreError(hive);
+  written_keys_.push_back(key);
+  return kExitOk;
 }
 
 int RegCommands::Delete(const std::string& key_text, const std::string* name) {
@@ -167,7 +169,9 @@ int RegCommands::Delete(const std::string& key_text, const std::string* name) {
     return kExitUsage;
   }
   bool ok = name == nullptr ? hive->DeleteTree(key.path) : hive->DeleteValue(key.path, *name);
-  return ok ? kExitOk : StoreError(hive);
+  if (!ok) return StoreError(hive);
+  written_keys_.push_back(key);
+  return kExitOk;
 }
 
 int RegCommands::List(const std::string& key_text) {
@@ -258,6 +262,7 @@ int RegCommands::Import(const std::string& file) {
          << (failure.empty() ? "" : ": " + failure) << "\n";
     return kExitStoreError;
   }
+  for (const RegFileKeyOp& op : parse.keys) written_keys_.push_back(op.key);
   return kExitOk;
 }
 

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "ctl/reg_file.h"
 #include "platform/hive_set.h"
@@ -40,6 +41,9 @@ class RegCommands {
   // and each hive it touches takes its changes in one transaction.
   int Import(const std::string& file);
 
+  // The keys that the commands so far have changed, for the change signal.
+  const std::vector<KeyPath>& written_keys() const { return written_keys_; }
+
  private:
   // The key's hive database, or null after reporting why.
   HiveDatabase* Open(const std::string& key_text, bool create, KeyPath* key);
@@ -50,6 +54,7 @@ class RegCommands {
   HiveSet* hives_;
   std::ostream& out_;
   std::ostream& err_;
+  std::vector<KeyPath> written_keys_;
 };
 
 // How vxctl shows a value's data: text as it is (up to its NUL), DWORD and

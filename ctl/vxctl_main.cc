@@ -1,5 +1,6 @@
-// vxctl: the administrator's tool for a Vantorix home: reads and writes the
-// store, and moves keys in and out as .reg files.
+// vxctl: the administrator's tool for a Vantorix home: the job editor (job,
+// check, plan, values), reads and writes of the store, .reg and job list files,
+// and commands for the running service.
 
 #include <CLI/CLI.hpp>
 
@@ -7,13 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "ctl/check_command.h"
 #include "ctl/job_commands.h"
+#include "ctl/job_edit_commands.h"
+#include "ctl/job_group_target.h"
 #include "ctl/mailbox_client.h"
+#include "ctl/plan_command.h"
 #include "ctl/reg_commands.h"
 #include "ctl/scramble_command.h"
 #include "platform/clock.h"
 #include "platform/hive_set.h"
 #include "platform/home_dir.h"
+#include "runtime/value_catalogue.h"
 #include "store/config_source.h"
 #include "store/number_text.h"
 
@@ -111,11 +117,89 @@ int main(int argc, char** argv) {
   bool json = false;
   status->add_flag("--json", json, "One JSON object, for scripts");
 
+  // The job editor: job definitions without the service.
+  CLI::App* job_cmd =
+      app.add_subcommand("job", "Define jobs: list, show, add, set, unset, copy, rename, remove");
+  job_cmd->require_subcommand(1);
+  std::string new_name;
+  bool force = false;
+  vx::JobAddOptions add_options;
+  CLI::App* job_list = job_cmd->add_subcommand("list", "One line per job of the group");
+  job_list->add_flag("--json", json, "A JSON array, for scripts");
+  CLI::App* job_show =
+      job_cmd->add_subcommand("show", "Every value set, and the defaults that apply");
+  job_show->add_option("NAME", job)->required();
+  job_show->add_flag("--json", json, "One JSON object, for scripts");
+  CLI::App* job_add = job_cmd->add_subcommand("add", "Add a program job");
+  job_add->add_option("NAME", job)->required();
+  CLI::Option* at = job_add->add_option("--at", add_options.at, "Start at HH:MM[:SS] every day");
+  CLI::Option* every = job_add->add_option("--every", add_options.every,
+                                           "Start every N seconds (Ns) or minutes (Nm)");
+  CLI::Option* on_demand =
+      job_add->add_flag("--on-demand", add_options.on_demand, "Start only on request");
+  at->excludes(every)->excludes(on_demand);
+  every->excludes(on_demand);
+  job_add->add_option("--program", add_options.program, "Program to run");
+  job_add->add_option("--args", add_options.args, "Its arguments");
+  job_add->add_option("--days", add_options.days,
+                      "Weekdays to run on: mon,tue,wed,thu,fri,sat,sun");
+  job_add->add_flag("--hold", add_options.hold, "Add it held");
+  CLI::App* job_set =
+      job_cmd->add_subcommand("set", "Write one value, checked against the catalogue");
+  job_set->add_option("NAME", job)->required();
+  job_set->add_option("VALUE-NAME", value_name)->required();
+  job_set->add_option("VALUE", data)->required();
+  job_set->add_flag("--force", force, "Write a name or value the catalogue does not know");
+  CLI::App* job_unset = job_cmd->add_subcommand("unset", "Delete one value: its default applies");
+  job_unset->add_option("NAME", job)->required();
+  job_unset->add_option("VALUE-NAME", value_name)->required();
+  CLI::App* job_copy = job_cmd->add_subcommand("copy", "Copy a job under a new name");
+  CLI::App* job_rename = job_cmd->add_subcommand("rename", "Give a job a new name");
+  for (CLI::App* sub : {job_copy, job_rename}) {
+    sub->add_option("NAME", job)->required();
+    sub->add_option("NEW", new_name)->required();
+  }
+  CLI::App* job_remove = job_cmd->add_subcommand("remove", "Remove a job");
+  job_remove->add_option("NAME", job)->required();
+
+  CLI::App* check =
+      app.add_subcommand("check", "Find faults in the jobs of the group (exit 1 with findings)");
+  check->add_option("--job", job, "Only this job");
+  check->add_flag("--json", json, "A JSON array, for scripts");
+
+  CLI::App* plan = app.add_subcommand("plan", "Show the starts the scheduler would make");
+  std::string from_text;
+  int days = 1, hours = 0;
+  CLI::Option* from = plan->add_option("--from", from_text, "'YYYY-MM-DD hh:mm:ss' (default: now)");
+  CLI::Option* days_option =
+      plan->add_option("--days", days, "Days to plan (default 1)")->check(CLI::PositiveNumber);
+  plan->add_option("--hours", hours, "Hours to plan instead of days")
+      ->check(CLI::PositiveNumber)
+      ->excludes(days_option);
+  plan->add_option("--job", job, "Only this job's starts");
+  plan->add_flag("--json", json, "One JSON object, for scripts");
+
+  CLI::App* values = app.add_subcommand("values", "The catalogue of store values");
+  bool markdown = false;
+  values->add_flag("--markdown", markdown, "As the page docs/values.md");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     int code = app.exit(error);
     return code == 0 ? vx::kExitOk : vx::kExitUsage;
+  }
+
+  if (values->parsed()) {
+    if (markdown) {
+      std::cout << vx::ValueCatalogueMarkdown();
+      return vx::kExitOk;
+    }
+    for (const vx::ValueInfo& value : vx::ValueCatalogue()) {
+      std::cout << value.name << (value.is_list() ? "N" : "") << "\t" << vx::ValueKeyName(value.key)
+                << "\t" << vx::ValueKindName(value.kind) << "\t" << value.meaning << "\n";
+    }
+    return vx::kExitOk;
   }
 
   std::string home = vx::ResolveHome(home_option);
@@ -163,19 +247,49 @@ int main(int argc, char** argv) {
     if (export_jobs->parsed()) return jobs.Export(jobs_file);
     return jobs.Status(json);
   }
+  if (job_cmd->parsed()) {
+    vx::JobEditCommands jobs(home, &hives, std::cout, std::cerr);
+    if (job_list->parsed()) return jobs.List(json);
+    if (job_show->parsed()) return jobs.Show(job, json);
+    if (job_add->parsed()) return jobs.Add(job, add_options);
+    if (job_set->parsed()) return jobs.Set(job, value_name, data, force);
+    if (job_unset->parsed()) return jobs.Unset(job, value_name);
+    if (job_copy->parsed()) return jobs.Copy(job, new_name);
+    if (job_rename->parsed()) return jobs.Rename(job, new_name);
+    return jobs.Remove(job);
+  }
+  if (check->parsed()) return vx::CheckCommand(home, &hives, job, json, std::cout, std::cerr);
+  if (plan->parsed()) {
+    vx::SystemClock clock;
+    vx::LocalDateTime start = clock.Now();
+    start.millisecond = 0;
+    if (from->count() > 0 && !vx::ParsePlanFrom(from_text, &start)) {
+      std::cerr << "vxctl: --from takes 'YYYY-MM-DD hh:mm:ss', not '" << from_text << "'\n";
+      return vx::kExitUsage;
+    }
+    int64_t seconds = hours > 0 ? int64_t{hours} * 3600 : int64_t{days} * 86400;
+    return vx::PlanCommand(home, &hives, start, seconds, job, json, std::cout, std::cerr);
+  }
   vx::RegCommands commands(&hives, std::cout, std::cerr);
+  // Every write that touches the job group tells the running service.
+  auto signal = [&](int code) {
+    if (code == vx::kExitOk) vx::RaiseChangeSignalFor(home, &hives, commands.written_keys());
+    return code;
+  };
   if (scramble->parsed()) {
     bool set = set_target.size() == 2;
     return vx::ScrambleCommand(home, &hives, text, set ? &set_target[0] : nullptr,
                                set ? &set_target[1] : nullptr, std::cout, std::cerr);
   }
   if (get->parsed()) return commands.Get(key, name);
-  if (set->parsed()) return commands.Set(key, name, value, type);
-  if (remove->parsed()) return commands.Delete(key, remove_name->count() > 0 ? &name : nullptr);
+  if (set->parsed()) return signal(commands.Set(key, name, value, type));
+  if (remove->parsed()) {
+    return signal(commands.Delete(key, remove_name->count() > 0 ? &name : nullptr));
+  }
   if (list->parsed()) return commands.List(key);
   if (export_cmd->parsed()) {
     return commands.Export(key, file,
                            regedit4 ? vx::RegFileFormat::kRegedit4 : vx::RegFileFormat::kVersion5);
   }
-  return commands.Import(file);
+  return signal(commands.Import(file));
 }

@@ -235,6 +235,8 @@ bool HiveDatabase::KeyExists(std::string_view path) {
 }
 
 bool HiveDatabase::CreateKeyLevels(const std::vector<std::string>& levels) {
+  // Most writes go to a key that exists: one lookup instead of an insert per level.
+  if (KeyExists(JoinLevels(levels, levels.size()))) return true;
   for (size_t depth = 1; depth <= levels.size(); ++depth) {
     Statement insert(this,
                      "INSERT OR IGNORE INTO keys(parent, name, lpath) "

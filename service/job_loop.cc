@@ -33,8 +33,8 @@ void JobLoop::Run(const PassInfo& pass) {
     try {
       if (record.State == kJobRunning || record.State == kJobRunningComplete) {
         CompletionCheck(slot, pass);
-      } else if (StartTest(slot, pass)) {
-        Start(slot, pass);
+      } else if (StartReason reason = StartReason::kFixedTime; StartTest(slot, pass, &reason)) {
+        Start(slot, pass, reason);
       }
     } catch (const ERegistryException& error) {
       // One job's bad value stops only that job's step, never the other jobs.
@@ -43,7 +43,7 @@ void JobLoop::Run(const PassInfo& pass) {
   }
 }
 
-bool JobLoop::StartTest(int slot, const PassInfo& pass) {
+bool JobLoop::StartTest(int slot, const PassInfo& pass, StartReason* reason) {
   TList& record = context_.table[slot];
   const LocalDateTime& now = pass.now;
   bool debug_now = pass.minute_pass && context_.debug();
@@ -61,6 +61,7 @@ bool JobLoop::StartTest(int slot, const PassInfo& pass) {
     }
     record.RunNow = false;
     due = true;
+    *reason = StartReason::kStartRequest;
   } else {
     if (record.State == kJobEnded) return false;
     if (record.PrestartCountdown >= 1) {
@@ -77,12 +78,14 @@ bool JobLoop::StartTest(int slot, const PassInfo& pass) {
                            record.JobName);
         }
         due = CustomTimeDue(context_, slot, now, pass.minute_pass, pass.service_minutes);
+        *reason = StartReason::kCustomTime;
         if (due && record.CustomTimeType == 3) record.MinuteCounter = 0;
         if (due && record.CustomTimeType == 6) record.SecondCounter = 0;
       } else if (record.RetryNumber >= 1 && record.MinuteCounter >= record.RetryDelay) {
         record.MinuteCounter = 0;
         record.SecondCounter = 0;
         due = true;
+        *reason = StartReason::kRetry;
         if (context_.settings.log_job_starts) {
           context_.log.Log(" Starting Retry #" + std::to_string(record.RetryNumber),
                            record.JobName);
@@ -99,9 +102,11 @@ bool JobLoop::StartTest(int slot, const PassInfo& pass) {
       if (record.Hour == now.hour && record.Minute == now.minute &&
           (record.Second == 0 || record.Second == now.second)) {
         due = !record.StartedThisMinute;
+        *reason = StartReason::kFixedTime;
       } else if (record.RunLate >= 1 &&
                  RunLateAllowed(now.hour, now.minute, record.Hour, record.Minute, record.RunLate)) {
         due = true;
+        *reason = StartReason::kRunLate;
       }
     }
     if (due && !TimeWindowAllows(context_, slot, now, pass.minute_pass)) {
@@ -123,7 +128,7 @@ bool JobLoop::StartTest(int slot, const PassInfo& pass) {
   return due;
 }
 
-void JobLoop::Start(int slot, const PassInfo& pass) {
+void JobLoop::Start(int slot, const PassInfo& pass, StartReason reason) {
   TList& record = context_.table[slot];
   const std::string job = record.JobName;
   if (pass.minute_pass && context_.debug()) {
@@ -161,6 +166,7 @@ void JobLoop::Start(int slot, const PassInfo& pass) {
     return;
   }
 
+  if (start_observer_) start_observer_(slot, reason);
   record.RunLate = 0;
   if (record.JobType < 0 || record.JobType > JobTypeTable::kMaxJobType) return;
   if (record.JobType != 0) {

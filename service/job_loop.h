@@ -2,6 +2,7 @@
 #define VANTORIX_SERVICE_JOB_LOOP_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "followup/job_follow_up.h"
@@ -29,17 +30,29 @@ namespace vx {
 //
 // The exit code of a job whose process cannot be asked (a refused job type, a
 // program opened through the desktop) is 0.
+// Why a waiting job was found due.
+enum class StartReason { kStartRequest, kRetry, kCustomTime, kFixedTime, kRunLate };
+
 class JobLoop {
  public:
-  JobLoop(ServiceContext& context, JobFollowUp& follow_up)
-      : context_(context), follow_up_(follow_up), job_types_(ServiceJobTypes(context)) {}
+  // Told of every start that passed the prestart step, just before the job's
+  // handler or program launch runs.
+  using StartObserver = std::function<void(int slot, StartReason reason)>;
+
+  // `job_types` replaces the service's dispatch table (`vxctl plan` runs the
+  // loop with handlers that do nothing); null keeps the service's own.
+  JobLoop(ServiceContext& context, JobFollowUp& follow_up, const JobTypeTable* job_types = nullptr)
+      : context_(context),
+        follow_up_(follow_up),
+        job_types_(job_types != nullptr ? *job_types : ServiceJobTypes(context)) {}
 
   void Run(const PassInfo& pass);
+  void set_start_observer(StartObserver observer) { start_observer_ = std::move(observer); }
 
  private:
   // Whether a waiting record is due now (and within its windows and limits).
-  bool StartTest(int slot, const PassInfo& pass);
-  void Start(int slot, const PassInfo& pass);
+  bool StartTest(int slot, const PassInfo& pass, StartReason* reason);
+  void Start(int slot, const PassInfo& pass, StartReason reason);
   void CompletionCheck(int slot, const PassInfo& pass);
   // Runs the job's handler from the dispatch table.
   JobOutcome Dispatch(const JobRun& run);
@@ -55,6 +68,7 @@ class JobLoop {
   ServiceContext& context_;
   JobFollowUp& follow_up_;
   JobTypeTable job_types_;
+  StartObserver start_observer_;
 };
 
 }  // namespace vx

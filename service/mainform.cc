@@ -18,11 +18,11 @@ constexpr int kDefaultTimerIntervalMs = 1000;
 }  // namespace
 
 TMainform::TMainform(std::string home, Clock* clock, HiveSet* hives, ProcessLauncher* launcher,
-                     JobFollowUp* follow_up)
+                     JobFollowUp* follow_up, const JobTypeTable* job_types)
     : hives_(hives),
       context_(clock, std::move(home), launcher),
       own_follow_up_(context_),
-      job_loop_(context_, follow_up != nullptr ? *follow_up : own_follow_up_),
+      job_loop_(context_, follow_up != nullptr ? *follow_up : own_follow_up_, job_types),
       start_of_day_(context_),
       tick_(
           context_, start_of_day_, [this](const PassInfo& pass) { job_loop_.Run(pass); },

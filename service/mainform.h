@@ -29,10 +29,10 @@ namespace vx {
 // records the end.
 class TMainform {
  public:
-  // `follow_up` replaces the steps around a run (tests record them); null
-  // keeps the service's own.
+  // `follow_up` replaces the steps around a run (tests record them) and
+  // `job_types` the dispatch table (`vxctl plan`); null keeps the service's own.
   TMainform(std::string home, Clock* clock, HiveSet* hives, ProcessLauncher* launcher,
-            JobFollowUp* follow_up = nullptr);
+            JobFollowUp* follow_up = nullptr, const JobTypeTable* job_types = nullptr);
 
   // The start handler.
   void Start();
@@ -51,6 +51,7 @@ class TMainform {
 
   ServiceContext& context() { return context_; }
   SchedulerTick& tick() { return tick_; }
+  JobLoop& job_loop() { return job_loop_; }
 
  private:
   void WriteServiceStatus(bool active);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/scratch_directory.h"
+
 namespace vx {
 
 // A fresh directory under $TMPDIR (or /tmp) for one test, removed with all its
@@ -10,16 +12,15 @@ namespace vx {
 class TempDir {
  public:
   TempDir();
-  ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return dir_.path(); }
   // path() + "/" + name.
   std::string File(const std::string& name) const;
 
  private:
-  std::string path_;
+  ScratchDirectory dir_;
 };
 
 // Whole contents of a file; empty when it cannot be read.

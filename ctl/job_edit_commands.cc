@@ -1,0 +1,412 @@
+#include "ctl/job_edit_commands.h"
+
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "ctl/json_text.h"
+#include "ctl/reg_commands.h"
+#include "platform/ascii.h"
+#include "runtime/value_catalogue.h"
+#include "store/number_text.h"
+
+namespace vx {
+namespace {
+
+// Every value is text in the store, as the editor writes it.
+RegValue TextValue(const std::string& name, const std::string& text) {
+  return RegValue{name, kRegSz, text + std::string(1, '\0')};
+}
+
+std::string TextOf(const RegValue& value) { return ShowValueData(value); }
+
+// The values of a job key by lower-case name.
+std::map<std::string, RegValue> ValuesByName(HiveDatabase* hive, const std::string& key) {
+  std::map<std::string, RegValue> values;
+  for (RegValue& value : hive->ListValues(key)) values[ToLowerAscii(value.name)] = value;
+  return values;
+}
+
+std::string Lookup(const std::map<std::string, RegValue>& values, const char* name,
+                   const std::string& fallback) {
+  auto found = values.find(ToLowerAscii(name));
+  return found == values.end() ? fallback : TextOf(found->second);
+}
+
+// When the job runs, in a few words.
+std::string Schedule(const std::map<std::string, RegValue>& values) {
+  std::string n = Lookup(values, "iCustomTimeHourMin", "0");
+  switch (ParseInt32(Lookup(values, "iCustomTimeType", "0")).value_or(0)) {
+    case 0: {
+      char at[16];
+      std::snprintf(at, sizeof at, "at %02d:%02d:%02d",
+                    ParseInt32(Lookup(values, "iHour", "0")).value_or(0),
+                    ParseInt32(Lookup(values, "iMin", "0")).value_or(0),
+                    ParseInt32(Lookup(values, "iSec", "0")).value_or(0));
+      return at;
+    }
+    case 1:
+      return "at listed minutes";
+    case 2:
+      return "at listed times";
+    case 3:
+      return "every " + n + " minutes";
+    case 4:
+      return n + " minutes after service start";
+    case 5:
+      return "on demand";
+    case 6:
+      return "every " + n + " seconds";
+    default:
+      return "never";
+  }
+}
+
+bool ParseClock(const std::string& text, int* hour, int* minute, int* second) {
+  *second = 0;
+  int fields = 0;
+  char tail = 0;
+  fields = std::sscanf(text.c_str(), "%2d:%2d:%2d%c", hour, minute, second, &tail);
+  bool shape = (fields == 2 && text.size() <= 5) || (fields == 3 && text.size() <= 8);
+  return shape && *hour >= 0 && *hour <= 23 && *minute >= 0 && *minute <= 59 && *second >= 0 &&
+         *second <= 59;
+}
+
+// "mon,wed" as the weekday mask of frequency rule 4, Sunday first.
+bool ParseDays(const std::string& text, std::string* mask) {
+  static const char* const kDays[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+  *mask = "0000000";
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    std::string day = ToLowerAscii(text.substr(start, end - start));
+    bool known = false;
+    for (int i = 0; i < 7; ++i) {
+      if (day == kDays[i]) {
+        (*mask)[i] = '1';
+        known = true;
+      }
+    }
+    if (!known) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// A job key's tree, read whole before anything is written, so that a rename
+// that changes only the letter case can delete the old key first.
+struct KeyContents {
+  std::string relative;
+  std::vector<RegValue> values;
+};
+
+void ReadTree(HiveDatabase* hive, const std::string& key, const std::string& relative,
+              std::vector<KeyContents>* tree) {
+  std::string path = relative.empty() ? key : key + "\\" + relative;
+  tree->push_back(KeyContents{relative, hive->ListValues(path)});
+  for (const std::string& child : hive->ListSubkeys(path)) {
+    ReadTree(hive, key, relative.empty() ? child : relative + "\\" + child, tree);
+  }
+}
+
+bool WriteTree(HiveDatabase* hive, const std::string& key, const std::vector<KeyContents>& tree) {
+  bool ok = true;
+  for (const KeyContents& contents : tree) {
+    std::string path = contents.relative.empty() ? key : key + "\\" + contents.relative;
+    ok = ok && hive->CreateKey(path);
+    for (const RegValue& value : contents.values) ok = ok && hive->WriteValue(path, value);
+  }
+  return ok;
+}
+
+}  // namespace
+
+int JobEditCommands::OpenGroup(JobGroupTarget* target) {
+  *target = FindJobGroup(home_, hives_);
+  if (target->source.ini_mode) {
+    err_ << "vxctl: the job commands work on the registry store only\n";
+    return kExitUsage;
+  }
+  if (target->hive == nullptr) {
+    err_ << "vxctl: " << hives_->last_error() << "\n";
+    return kExitStoreError;
+  }
+  return kExitOk;
+}
+
+int JobEditCommands::FindJob(const JobGroupTarget& target, const std::string& job,
+                             std::string* key) {
+  std::vector<std::string> keys = target.hive->ListSubkeys(target.key);
+  for (const std::string& candidate : keys) {
+    if (EqualsIgnoreAsciiCase(candidate, job)) {
+      *key = candidate;
+      return kExitOk;
+    }
+  }
+  for (const std::string& candidate : keys) {
+    std::optional<RegValue> name = target.hive->ReadValue(target.JobKey(candidate), "sJobName");
+    if (name && EqualsIgnoreAsciiCase(TextOf(*name), job)) {
+      *key = candidate;
+      return kExitOk;
+    }
+  }
+  err_ << "vxctl: no job '" << job << "' in the group " << target.group << "\n";
+  return kExitNotFound;
+}
+
+int JobEditCommands::CheckNewName(const JobGroupTarget& target, const std::string& name) {
+  if (name.empty() || name.find('\\') != std::string::npos || name == "GlobalExclude") {
+    err_ << "vxctl: '" << name << "' cannot name a job (empty, a backslash or GlobalExclude)\n";
+    return kExitUsage;
+  }
+  for (const std::string& key : target.hive->ListSubkeys(target.key)) {
+    if (EqualsIgnoreAsciiCase(key, name)) {
+      err_ << "vxctl: the group " << target.group << " has a job '" << key << "' already\n";
+      return kExitUsage;
+    }
+  }
+  return kExitOk;
+}
+
+template <typename Writes>
+int JobEditCommands::Write(const JobGroupTarget& target, Writes writes) {
+  HiveDatabase* hive = target.hive;
+  if (!hive->BeginBatch()) {
+    err_ << "vxctl: store error: " << hive->last_error() << "\n";
+    return kExitStoreError;
+  }
+  bool ok = writes(hive);
+  if (ok) WriteChangeSignal(target.source);
+  if (!hive->EndBatch(ok) || !ok) {
+    err_ << "vxctl: store error, nothing changed: " << hive->last_error() << "\n";
+    return kExitStoreError;
+  }
+  return kExitOk;
+}
+
+int JobEditCommands::List(bool json) {
+  JobGroupTarget target;
+  if (int code = OpenGroup(&target); code != kExitOk) return code;
+  if (json) out_ << "[";
+  bool first = true;
+  for (const std::string& key : target.hive->ListSubkeys(target.key)) {
+    std::map<std::string, RegValue> values = ValuesByName(target.hive, target.JobKey(key));
+    std::string name = Lookup(values, "sJobName", "");
+    if (name.empty()) continue;
+    std::string type = Lookup(values, "iJobType", "0");
+    std::string hold = Lookup(values, "iHold", "0");
+    std::string when = Schedule(values);
+    if (json) {
+      out_ << (first ? "" : ", ") << "{\"name\": " << JsonText(name)
+           << ", \"type\": " << JsonText(type) << ", \"when\": " << JsonText(when)
+           << ", \"hold\": " << JsonText(hold) << "}";
+    } else {
+      out_ << name << "\ttype " << type << "\t" << when << (hold == "0" ? "" : "\theld") << "\n";
+    }
+    first = false;
+  }
+  if (json) out_ << "]\n";
+  return kExitOk;
+}
+
+int JobEditCommands::Show(const std::string& job, bool json) {
+  JobGroupTarget target;
+  std::string key;
+  if (int code = OpenGroup(&target); code != kExitOk) return code;
+  if (int code = FindJob(target, job, &key); code != kExitOk) return code;
+  std::vector<RegValue> values = target.hive->ListValues(target.JobKey(key));
+  if (json) {
+    out_ << "{\"key\": " << JsonText(key) << ", \"values\": [";
+  } else {
+    out_ << "key " << target.JobKey(key) << "\n";
+  }
+  bool first = true;
+  for (const RegValue& value : values) {
+    const ValueInfo* info = FindValue(ValueKey::kJob, value.name);
+    std::string meaning = info != nullptr ? std::string(info->meaning) : "unknown value";
+    if (json) {
+      out_ << (first ? "" : ", ") << "{\"name\": " << JsonText(value.name)
+           << ", \"value\": " << JsonText(TextOf(value)) << ", \"meaning\": " << JsonText(meaning)
+           << "}";
+    } else {
+      out_ << value.name << " = " << TextOf(value) << "\t" << meaning << "\n";
+    }
+    first = false;
+  }
+  if (json) {
+    out_ << "], \"defaults\": [";
+  } else {
+    out_ << "defaults that apply:\n";
+  }
+  first = true;
+  for (const ValueInfo& info : ValueCatalogue()) {
+    if (info.key != ValueKey::kJob || info.is_list() || info.default_text.empty() ||
+        FindValue(ValueKey::kJob, info.name) != &info) {
+      continue;
+    }
+    bool set = false;
+    for (const RegValue& value : values) set = set || EqualsIgnoreAsciiCase(value.name, info.name);
+    if (set) continue;
+    std::string name(info.name);
+    std::string fallback(info.default_text);
+    std::string meaning(info.meaning);
+    if (json) {
+      out_ << (first ? "" : ", ") << "{\"name\": " << JsonText(name)
+           << ", \"value\": " << JsonText(fallback) << ", \"meaning\": " << JsonText(meaning)
+           << "}";
+    } else {
+      out_ << "  " << name << " = " << fallback << "\t" << meaning << "\n";
+    }
+    first = false;
+  }
+  if (json) out_ << "]}\n";
+  return kExitOk;
+}
+
+int JobEditCommands::Add(const std::string& job, const JobAddOptions& options) {
+  std::vector<std::pair<std::string, std::string>> values = {
+      {"sJobName", job}, {"iJobType", "0"}, {"iFrequency", "1"}};
+  int ways =
+      (options.at.empty() ? 0 : 1) + (options.every.empty() ? 0 : 1) + (options.on_demand ? 1 : 0);
+  if (ways != 1) {
+    err_ << "vxctl: give one of --at, --every and --on-demand\n";
+    return kExitUsage;
+  }
+  if (!options.at.empty()) {
+    int hour, minute, second;
+    if (!ParseClock(options.at, &hour, &minute, &second)) {
+      err_ << "vxctl: --at takes HH:MM or HH:MM:SS, not '" << options.at << "'\n";
+      return kExitUsage;
+    }
+    values.insert(values.end(), {{"iCustomTimeType", "0"},
+                                 {"iHour", std::to_string(hour)},
+                                 {"iMin", std::to_string(minute)},
+                                 {"iSec", std::to_string(second)}});
+  } else if (!options.every.empty()) {
+    char unit = options.every.back();
+    std::optional<int32_t> n = ParseInt32(options.every.substr(0, options.every.size() - 1));
+    if ((unit != 's' && unit != 'm') || !n || *n < 1) {
+      err_ << "vxctl: --every takes a number of seconds or minutes (30s, 5m), not '"
+           << options.every << "'\n";
+      return kExitUsage;
+    }
+    values.insert(values.end(), {{"iCustomTimeType", unit == 's' ? "6" : "3"},
+                                 {"iCustomTimeHourMin", std::to_string(*n)}});
+  } else {
+    values.push_back({"iCustomTimeType", "5"});
+  }
+  if (!options.days.empty()) {
+    std::string mask;
+    if (!ParseDays(options.days, &mask)) {
+      err_ << "vxctl: --days takes days such as mon,tue,sun, not '" << options.days << "'\n";
+      return kExitUsage;
+    }
+    values[2].second = "4";
+    values.push_back({"sFrequency Data", mask});
+  }
+  if (!options.program.empty()) values.push_back({"sProgram", options.program});
+  if (!options.args.empty()) values.push_back({"sCommand Line", options.args});
+  if (options.hold) values.push_back({"iHold", "1"});
+
+  JobGroupTarget target;
+  if (int code = OpenGroup(&target); code != kExitOk) return code;
+  if (int code = CheckNewName(target, job); code != kExitOk) return code;
+  std::string key = target.JobKey(job);
+  int code = Write(target, [&](HiveDatabase* hive) {
+    bool ok = hive->CreateKey(key);
+    for (const auto& [name, text] : values) ok = ok && hive->WriteValue(key, TextValue(name, text));
+    return ok;
+  });
+  if (code == kExitOk) out_ << "added " << job << " to the group " << target.group << "\n";
+  return code;
+}
+
+int JobEditCommands::Set(const std::string& job, const std::string& name, const std::string& value,
+                         bool force) {
+  if (EqualsIgnoreAsciiCase(name, "sJobName")) {
+    err_ << "vxctl: a job's name is its key's name: use vxctl job rename\n";
+    return kExitUsage;
+  }
+  const ValueInfo* info = FindValue(ValueKey::kJob, name);
+  if (info == nullptr && !force) {
+    err_ << "vxctl: " << name << ": unknown, did you mean "
+         << NearestValueName(ValueKey::kJob, name) << "? (--force writes it anyway)\n";
+    return kExitUsage;
+  }
+  if (std::string why = info != nullptr ? CheckValueText(*info, value) : "";
+      !why.empty() && !force) {
+    err_ << "vxctl: " << name << " " << why << ", not '" << value
+         << "' (--force writes it anyway)\n";
+    return kExitUsage;
+  }
+  JobGroupTarget target;
+  std::string key;
+  if (int code = OpenGroup(&target); code != kExitOk) return code;
+  if (int code = FindJob(target, job, &key); code != kExitOk) return code;
+  return Write(target, [&](HiveDatabase* hive) {
+    return hive->WriteValue(target.JobKey(key), TextValue(name, value));
+  });
+}
+
+int JobEditCommands::Unset(const std::string& job, const std::string& name) {
+  if (EqualsIgnoreAsciiCase(name, "sJobName")) {
+    err_ << "vxctl: a job keeps its sJobName; use vxctl job remove\n";
+    return kExitUsage;
+  }
+  JobGroupTarget target;
+  std::string key;
+  if (int code = OpenGroup(&target); code != kExitOk) return code;
+  if (int code = FindJob(target, job, &key); code != kExitOk) return code;
+  if (!target.hive->ReadValue(target.JobKey(key), name)) {
+    err_ << "vxctl: " << job << " has no value " << name << "\n";
+    return kExitNotFound;
+  }
+  return Write(target,
+               [&](HiveDatabase* hive) { return hive->DeleteValue(target.JobKey(key), name); });
+}
+
+int JobEditCommands::Copy(const std::string& job, const std::string& new_name) {
+  JobGroupTarget target;
+  std::string key;
+  if (int code = OpenGroup(&target); code != kExitOk) return code;
+  if (int code = FindJob(target, job, &key); code != kExitOk) return code;
+  if (int code = CheckNewName(target, new_name); code != kExitOk) return code;
+  std::string to = target.JobKey(new_name);
+  return Write(target, [&](HiveDatabase* hive) {
+    std::vector<KeyContents> tree;
+    ReadTree(hive, target.JobKey(key), "", &tree);
+    return WriteTree(hive, to, tree) && hive->WriteValue(to, TextValue("sJobName", new_name));
+  });
+}
+
+int JobEditCommands::Rename(const std::string& job, const std::string& new_name) {
+  JobGroupTarget target;
+  std::string key;
+  if (int code = OpenGroup(&target); code != kExitOk) return code;
+  if (int code = FindJob(target, job, &key); code != kExitOk) return code;
+  // A new spelling of the same name needs no free key.
+  if (!EqualsIgnoreAsciiCase(key, new_name)) {
+    if (int code = CheckNewName(target, new_name); code != kExitOk) return code;
+  }
+  std::string to = target.JobKey(new_name);
+  return Write(target, [&](HiveDatabase* hive) {
+    std::vector<KeyContents> tree;
+    ReadTree(hive, target.JobKey(key), "", &tree);
+    return hive->DeleteTree(target.JobKey(key)) && WriteTree(hive, to, tree) &&
+           hive->WriteValue(to, TextValue("sJobName", new_name));
+  });
+}
+
+int JobEditCommands::Remove(const std::string& job) {
+  JobGroupTarget target;
+  std::string key;
+  if (int code = OpenGroup(&target); code != kExitOk) return code;
+  if (int code = FindJob(target, job, &key); code != kExitOk) return code;
+  int code =
+      Write(target, [&](HiveDatabase* hive) { return hive->DeleteTree(target.JobKey(key)); });
+  if (code == kExitOk) out_ << "removed " << key << " from the group " << target.group << "\n";
+  return code;
+}
+
+}  // namespace vx

@@ -1,0 +1,67 @@
+#ifndef VANTORIX_CTL_JOB_EDIT_COMMANDS_H_
+#define VANTORIX_CTL_JOB_EDIT_COMMANDS_H_
+
+#include <iosfwd>
+#include <string>
+
+#include "ctl/job_group_target.h"
+#include "platform/hive_set.h"
+
+namespace vx {
+
+// What `vxctl job add` asks for: exactly one of `at`, `every` and `on_demand`.
+struct JobAddOptions {
+  // "HH:MM" or "HH:MM:SS".
+  std::string at;
+  // "N" followed by "s" or "m".
+  std::string every;
+  bool on_demand = false;
+  std::string program;
+  std::string args;
+  // "mon,tue,..."; empty for every day.
+  std::string days;
+  bool hold = false;
+};
+
+// The "vxctl job" commands: vxctl as the job editor, without the service, on
+// the group the service starts with (registry store). Every change is one
+// store transaction that also raises the change signal, so a running service
+// rebuilds its list within a second. Value names and values are checked
+// against the value catalogue. Each returns a CtlExit code.
+class JobEditCommands {
+ public:
+  JobEditCommands(std::string home, HiveSet* hives, std::ostream& out, std::ostream& err)
+      : home_(std::move(home)), hives_(hives), out_(out), err_(err) {}
+
+  // One line per job: name, type, when it runs, hold.
+  int List(bool json);
+  // Every value set, with its meaning, then the defaults that apply.
+  int Show(const std::string& job, bool json);
+  int Add(const std::string& job, const JobAddOptions& options);
+  // `force` writes a name the catalogue does not know, or a value it refuses.
+  int Set(const std::string& job, const std::string& name, const std::string& value, bool force);
+  int Unset(const std::string& job, const std::string& name);
+  int Copy(const std::string& job, const std::string& new_name);
+  int Rename(const std::string& job, const std::string& new_name);
+  int Remove(const std::string& job);
+
+ private:
+  // The group's store, or a CtlExit code after saying why not.
+  int OpenGroup(JobGroupTarget* target);
+  // The key name of `job` (by key name, then by sJobName), or a CtlExit code.
+  int FindJob(const JobGroupTarget& target, const std::string& job, std::string* key);
+  // A new job name that is free and usable as a key name, or a CtlExit code.
+  int CheckNewName(const JobGroupTarget& target, const std::string& name);
+  // Runs `writes` and the change signal in one transaction.
+  template <typename Writes>
+  int Write(const JobGroupTarget& target, Writes writes);
+
+  std::string home_;
+  HiveSet* hives_;
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+}  // namespace vx
+
+#endif  // VANTORIX_CTL_JOB_EDIT_COMMANDS_H_
