@@ -42,47 +42,37 @@ void CallProgress(zip_t*, double, void* progress) {
   (*static_cast<const std::function<void()>*>(progress))();
 }
 
+ZipHandle OpenArchive(const std::string& path, int flags, std::string* error) {
+  int code = 0;
+  ZipHandle archive(zip_open(path.c_str(), flags, &code));
+  if (!archive) *error = ErrorText(code);
+  return archive;
+}
+
 }  // namespace
 
+void ZipDiscard::operator()(zip* archive) const { zip_discard(archive); }
+
 std::optional<ZipReader> ZipReader::Open(const std::string& path, std::string* error) {
-  int code = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
-  if (archive == nullptr) {
-    *error = ErrorText(code);
-    return std::nullopt;
-  }
-  return ZipReader(archive);
+  ZipHandle archive = OpenArchive(path, ZIP_RDONLY, error);
+  if (!archive) return std::nullopt;
+  return ZipReader(std::move(archive));
 }
 
-ZipReader::ZipReader(ZipReader&& other) noexcept
-    : archive_(std::exchange(other.archive_, nullptr)) {}
-
-ZipReader& ZipReader::operator=(ZipReader&& other) noexcept {
-  if (this != &other) {
-    if (archive_ != nullptr) zip_discard(archive_);
-    archive_ = std::exchange(other.archive_, nullptr);
-  }
-  return *this;
-}
-
-ZipReader::~ZipReader() {
-  if (archive_ != nullptr) zip_discard(archive_);
-}
-
-int64_t ZipReader::EntryCount() const { return zip_get_num_entries(archive_, 0); }
+int64_t ZipReader::EntryCount() const { return zip_get_num_entries(archive_.get(), 0); }
 
 bool ZipReader::Entry(int64_t index, ZipEntryInfo* info, std::string* error) {
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+  if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
       (stat.valid & ZIP_STAT_NAME) == 0) {
-    *error = zip_strerror(archive_);
+    *error = zip_strerror(archive_.get());
     return false;
   }
   *info = ZipEntryInfo{};
   info->name = stat.name;
   info->size = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
-  if (std::optional<int64_t> exact = ExtendedTimestamp(archive_, index)) {
+  if (std::optional<int64_t> exact = ExtendedTimestamp(archive_.get(), index)) {
     info->modified_ns = *exact;
   } else if ((stat.valid & ZIP_STAT_MTIME) != 0) {
     info->modified_ns = static_cast<int64_t>(stat.mtime) * kNsPerSecond;
@@ -90,7 +80,7 @@ bool ZipReader::Entry(int64_t index, ZipEntryInfo* info, std::string* error) {
   }
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(archive_, static_cast<zip_uint64_t>(index), 0, &system,
+  if (zip_file_get_external_attributes(archive_.get(), static_cast<zip_uint64_t>(index), 0, &system,
                                        &attributes) == 0 &&
       system == ZIP_OPSYS_UNIX) {
     uint32_t mode = attributes >> 16;
@@ -101,9 +91,9 @@ bool ZipReader::Entry(int64_t index, ZipEntryInfo* info, std::string* error) {
 }
 
 bool ZipReader::ReadEntry(int64_t index, const ZipDataSink& sink, std::string* error) {
-  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+  zip_file_t* file = zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0);
   if (file == nullptr) {
-    *error = zip_strerror(archive_);
+    *error = zip_strerror(archive_.get());
     return false;
   }
   std::vector<char> block(kReadBlock);
@@ -130,28 +120,9 @@ bool ZipReader::ReadEntry(int64_t index, const ZipDataSink& sink, std::string* e
 }
 
 std::optional<ZipWriter> ZipWriter::Open(const std::string& path, std::string* error) {
-  int code = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE, &code);
-  if (archive == nullptr) {
-    *error = ErrorText(code);
-    return std::nullopt;
-  }
-  return ZipWriter(archive);
-}
-
-ZipWriter::ZipWriter(ZipWriter&& other) noexcept
-    : archive_(std::exchange(other.archive_, nullptr)) {}
-
-ZipWriter& ZipWriter::operator=(ZipWriter&& other) noexcept {
-  if (this != &other) {
-    if (archive_ != nullptr) zip_discard(archive_);
-    archive_ = std::exchange(other.archive_, nullptr);
-  }
-  return *this;
-}
-
-ZipWriter::~ZipWriter() {
-  if (archive_ != nullptr) zip_discard(archive_);
+  ZipHandle archive = OpenArchive(path, ZIP_CREATE, error);
+  if (!archive) return std::nullopt;
+  return ZipWriter(std::move(archive));
 }
 
 bool ZipWriter::AddFile(const std::string& source, const std::string& name, std::string* error) {
@@ -159,20 +130,20 @@ bool ZipWriter::AddFile(const std::string& source, const std::string& name, std:
     *error = "cannot be opened for reading";
     return false;
   }
-  zip_source_t* data = zip_source_file(archive_, source.c_str(), 0, -1);
+  zip_source_t* data = zip_source_file(archive_.get(), source.c_str(), 0, -1);
   if (data == nullptr) {
-    *error = zip_strerror(archive_);
+    *error = zip_strerror(archive_.get());
     return false;
   }
-  zip_int64_t index = zip_file_add(archive_, name.c_str(), data, ZIP_FL_OVERWRITE);
+  zip_int64_t index = zip_file_add(archive_.get(), name.c_str(), data, ZIP_FL_OVERWRITE);
   if (index < 0) {
-    *error = zip_strerror(archive_);
+    *error = zip_strerror(archive_.get());
     zip_source_free(data);
     return false;
   }
-  if (zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+  if (zip_set_file_compression(archive_.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
                                kDeflateLevel) != 0) {
-    *error = zip_strerror(archive_);
+    *error = zip_strerror(archive_.get());
     return false;
   }
   return true;
@@ -180,14 +151,15 @@ bool ZipWriter::AddFile(const std::string& source, const std::string& name, std:
 
 bool ZipWriter::Close(const std::function<void()>& progress, std::string* error) {
   if (progress) {
-    zip_register_progress_callback_with_state(archive_, kProgressStep, CallProgress, nullptr,
+    zip_register_progress_callback_with_state(archive_.get(), kProgressStep, CallProgress, nullptr,
                                               const_cast<std::function<void()>*>(&progress));
   }
-  if (zip_close(archive_) != 0) {
-    *error = zip_strerror(archive_);
+  if (zip_close(archive_.get()) != 0) {
+    *error = zip_strerror(archive_.get());
     return false;
   }
-  archive_ = nullptr;
+  // zip_close has freed the archive.
+  archive_.release();
   return true;
 }
 

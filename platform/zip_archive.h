@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,12 @@
 struct zip;
 
 namespace vx {
+
+// Drops an open archive without writing anything.
+struct ZipDiscard {
+  void operator()(zip* archive) const;
+};
+using ZipHandle = std::unique_ptr<zip, ZipDiscard>;
 
 // The zip archives of the zip and unzip jobs, read and written through libzip. These classes only
 // move bytes: which files go in under which names, and where entries may be written, is decided
@@ -41,12 +48,6 @@ class ZipReader {
   // nullopt with `error` set when the file is missing, unreadable or not a zip archive.
   static std::optional<ZipReader> Open(const std::string& path, std::string* error);
 
-  ZipReader(ZipReader&& other) noexcept;
-  ZipReader& operator=(ZipReader&& other) noexcept;
-  ZipReader(const ZipReader&) = delete;
-  ZipReader& operator=(const ZipReader&) = delete;
-  ~ZipReader();
-
   int64_t EntryCount() const;
   bool Entry(int64_t index, ZipEntryInfo* info, std::string* error);
   // Passes the entry's uncompressed data to `sink`. False with `error` set when the data cannot
@@ -55,8 +56,8 @@ class ZipReader {
   bool ReadEntry(int64_t index, const ZipDataSink& sink, std::string* error);
 
  private:
-  explicit ZipReader(zip* archive) : archive_(archive) {}
-  zip* archive_;
+  explicit ZipReader(ZipHandle archive) : archive_(std::move(archive)) {}
+  ZipHandle archive_;
 };
 
 // An archive opened for adding files: nothing is written until Close, which writes the whole new
@@ -68,13 +69,6 @@ class ZipWriter {
   // `error` set when the existing file is not a readable zip archive.
   static std::optional<ZipWriter> Open(const std::string& path, std::string* error);
 
-  ZipWriter(ZipWriter&& other) noexcept;
-  ZipWriter& operator=(ZipWriter&& other) noexcept;
-  ZipWriter(const ZipWriter&) = delete;
-  ZipWriter& operator=(const ZipWriter&) = delete;
-  // Discards what was not written.
-  ~ZipWriter();
-
   // Puts the regular file `source` in as the entry `name` (deflated, level 6), replacing an entry
   // of that name. The file is opened once here, so that one that cannot be read is reported now
   // rather than spoiling Close; its data is read at Close.
@@ -84,8 +78,9 @@ class ZipWriter {
   bool Close(const std::function<void()>& progress, std::string* error);
 
  private:
-  explicit ZipWriter(zip* archive) : archive_(archive) {}
-  zip* archive_;
+  explicit ZipWriter(ZipHandle archive) : archive_(std::move(archive)) {}
+  // Dropping the writer before Close discards what was added.
+  ZipHandle archive_;
 };
 
 }  // namespace vx
