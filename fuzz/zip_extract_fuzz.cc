@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 const fs::path& Scratch() {
   static const fs::path scratch = [] {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                          "/vx-zip-fuzz.XXXXXX";
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/vx-zip-fuzz.XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     return fs::path(pattern);
   }();
