@@ -1,7 +1,9 @@
 #ifndef VANTORIX_LOGS_DATE_TEXT_H_
 #define VANTORIX_LOGS_DATE_TEXT_H_
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/date_time.h"
 
@@ -14,6 +16,9 @@ std::string DateText(const LocalDateTime& t);
 std::string TimeText(const LocalDateTime& t);
 // DateText, one blank, TimeText.
 std::string DateTimeText(const LocalDateTime& t);
+// The date of a "yyyy-mm-dd" text, as DateText writes it (midnight); nullopt for any other text
+// or a day that the calendar does not have.
+std::optional<LocalDateTime> DateFromText(std::string_view text);
 
 }  // namespace vx
 

@@ -84,6 +84,8 @@ std::optional<std::vector<std::string>> ListDirectory(const std::string& path) {
   return ReadNames(fd);
 }
 
+bool MakeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+
 bool RemoveTree(const std::string& path, std::string* error) {
   std::string::size_type slash = path.find_last_of('/');
   std::string_view whole(path);

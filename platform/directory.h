@@ -11,6 +11,10 @@ namespace vx {
 // be read. Names beginning with "." are included.
 std::optional<std::vector<std::string>> ListDirectory(const std::string& path);
 
+// Creates the folder `path` (mode 0777 less the umask), one level: the parent must exist.
+// False when it cannot be created, also when anything of that name exists already.
+bool MakeDirectory(const std::string& path);
+
 // Deletes the file, symbolic link or whole folder tree at `path` for good. Links are removed,
 // never followed, so nothing outside the tree is touched. On failure `error` names the first
 // entry that could not be deleted; what could be deleted before it is gone.

@@ -75,8 +75,8 @@ bool FileHandle::Write(const char* buffer, size_t size) {
 bool FileHandle::Truncate() { return ::ftruncate(fd_, 0) == 0; }
 
 std::optional<FileInfo> FileHandle::Info() const {
-  struct stat status {};
-  if (::fstat(fd_, &status) != 0) return std::nullopt;
+  struct statx status {};
+  if (!StatxAt(fd_, "", AT_EMPTY_PATH, &status)) return std::nullopt;
   return FileInfoOf(status);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "followup/chaining.h"
+#include "jobs/files/zip_job.h"
 #include "jobs/system/print_job.h"
 #include "service/program_launch.h"
 
@@ -28,6 +29,7 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
   });
   types.Set(9, Refused("Vantorix <service> cannot run keystroke emulation job"));
   types.Set(10, Refused("Vantorix <service> cannot run \"Memora!\" notes job"));
+  types.Set(15, ZipJob);
   types.Set(16, [](HandlerContext& handler, const JobRun&) {
     handler.log.Log("ERROR: NT Service can not run Script job", "jn");
     return JobOutcome::kFailed;

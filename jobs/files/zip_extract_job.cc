@@ -1,0 +1,84 @@
+#include "jobs/files/zip_extract_job.h"
+
+#include "jobs/files/zip_component.h"
+#include "jobs/files/zip_dated_names.h"
+#include "platform/directory.h"
+#include "platform/file_info.h"
+#include "store/brell_reg_ini_file.h"
+
+namespace vx {
+namespace {
+
+constexpr int kMaxEntryNames = 256;
+constexpr size_t kMaxEntryNameLength = 255;
+
+bool FolderExists(const std::string& path) {
+  std::optional<FileInfo> info = StatFile(path);
+  return info && info->kind == FileKind::kDirectory;
+}
+
+}  // namespace
+
+bool UnzipHandler(HandlerContext& handler, const std::string& job_name) {
+  auto debug = [&](const std::string& line) {
+    if (handler.debug) handler.log.Log(line, job_name);
+  };
+  TBrellRegIniFile store(handler.source, handler.job_group_key);
+  TBrellZip zip;
+  zip.OnProgress = handler.pump;
+
+  std::string destination = store.ReadText(job_name, "sUnzipDest", "");
+  if (store.ReadNumber(job_name, "iUnZipDestType", 0) == 0) {
+    zip.ExtrBaseDir = destination;
+    if (!FolderExists(destination) && !MakeDirectory(destination)) {
+      debug("Debug:  Unzip: Unable to create dir: " + destination);
+      return false;
+    }
+  } else {
+    if (destination.empty() || destination.back() != '/') {
+      debug("Debug:  Unzip: bad format in dest dir: " + destination);
+      return false;
+    }
+    std::optional<std::string> folder =
+        FirstFreeZipName(destination, ZipDateStamp(handler.clock.Now()), FolderExists);
+    if (!folder) {
+      debug("Debug:  Unzip: all 256 dated folder names of the day are taken in: " + destination);
+      return false;
+    }
+    if (!MakeDirectory(*folder)) {
+      debug("Debug:  Unzip: Unable to create dir: " + *folder);
+      return false;
+    }
+    zip.ExtrBaseDir = *folder;
+  }
+
+  zip.ExtrOptions.ExtrOverWrite = store.ReadFlag(job_name, "bUZipOverwrite", false);
+  zip.ExtrOptions.ExtrDirNames = store.ReadFlag(job_name, "bUZipDirNames", true);
+  zip.ExtrOptions.ExtrFreshen = store.ReadFlag(job_name, "bUZipFreshen", false);
+  zip.ZipFilename = store.ReadText(job_name, "sUnzipFile", "");
+  zip.Unattended = true;
+  zip.FSpecArgs.clear();
+  if (!store.ReadFlag(job_name, "bUZipAllFiles", true)) {
+    for (int n = 0; n < kMaxEntryNames; ++n) {
+      std::string name = store.ReadText(job_name, "sUZipFile" + std::to_string(n), "");
+      if (name.empty()) break;
+      zip.FSpecArgs.push_back(name.substr(0, kMaxEntryNameLength));
+    }
+  }
+
+  debug("Debug:  Unzip: file " + zip.ZipFilename + " extract to: " + zip.ExtrBaseDir);
+  bool result = zip.Extract();
+  for (const std::string& name : zip.RefusedEntries()) {
+    handler.log.Log(
+        "Job  Unzip: entry refused, it would be written outside " + zip.ExtrBaseDir + ": " + name,
+        job_name);
+  }
+  if (!result) {
+    debug("Debug:  Unzip: failure to unzip: " + zip.ZipFilename);
+    for (const std::string& problem : zip.Problems()) debug("Debug:  Unzip: " + problem);
+    debug("Debug:  Unzip: " + zip.ErrorText());
+  }
+  return result;
+}
+
+}  // namespace vx

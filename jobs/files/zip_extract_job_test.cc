@@ -1,0 +1,146 @@
+#include "jobs/files/zip_extract_job.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "testing/child_process.h"
+#include "testing/handler_fixture.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+class UnzipHandlerTest : public ::testing::Test {
+ protected:
+  UnzipHandlerTest() : root_(dir_.path() + "/") {
+    fs::create_directories(root_ + "src/sub");
+    WriteWholeFile(root_ + "src/a.txt", "a");
+    WriteWholeFile(root_ + "src/sub/b.txt", "b");
+    EXPECT_EQ(RunToEnd({"sh", "-c", "cd " + root_ + "src && zip -q -r ../in.zip a.txt sub"}), 0);
+  }
+  void Job(std::initializer_list<std::pair<std::string, std::string>> values) {
+    fixture_.AddJob("U", {{"iJobType", "15"}, {"iZipType", "1"}, {"sUnzipFile", root_ + "in.zip"}});
+    fixture_.Set("TimedJobs\\U", values);
+  }
+  bool Run() {
+    HandlerContext context = fixture_.Context();
+    return UnzipHandler(context, "U");
+  }
+  std::string Debug(const std::string& message) { return "(U) " + message + "\r\n"; }
+  std::vector<std::string> Files(const std::string& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(folder));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  TempDir dir_;
+  std::string root_;
+  HandlerFixture fixture_;
+};
+
+TEST_F(UnzipHandlerTest, DatedFolderIsTheNextFreeOneAndIsCreated) {
+  fs::create_directories(root_ + "out/20020414.0");
+  WriteWholeFile(root_ + "out/20020414.1", "a file does not take the name of a folder");
+  Job({{"iUnZipDestType", "1"}, {"sUnzipDest", root_ + "out/"}});
+  EXPECT_FALSE(Run()) << "20020414.1 cannot be created as a folder";
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(Debug("Debug:  Unzip: Unable to create dir: " + root_ + "out/20020414.1")));
+
+  fs::remove(root_ + "out/20020414.1");
+  EXPECT_TRUE(Run());
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(Debug("Debug:  Unzip: file " + root_ + "in.zip extract to: " + root_ +
+                              "out/20020414.1")));
+  EXPECT_EQ(Files(root_ + "out/20020414.1"), (std::vector<std::string>{"a.txt", "sub/b.txt"}));
+  EXPECT_TRUE(fs::is_empty(root_ + "out/20020414.0"));
+}
+
+TEST_F(UnzipHandlerTest, DestinationFoldersThatCannotBeUsed) {
+  Job({{"iUnZipDestType", "1"}, {"sUnzipDest", root_ + "out"}});
+  EXPECT_FALSE(Run());
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(Debug("Debug:  Unzip: bad format in dest dir: " + root_ + "out")));
+
+  fixture_.Set("TimedJobs\\U", {{"iUnZipDestType", "0"}, {"sUnzipDest", root_ + "no/out"}});
+  EXPECT_FALSE(Run()) << "only one level is created";
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(Debug("Debug:  Unzip: Unable to create dir: " + root_ + "no/out")));
+  EXPECT_FALSE(fs::exists(root_ + "no"));
+
+  fixture_.Set("TimedJobs\\U", {{"sUnzipDest", root_ + "out"}});
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Files(root_ + "out"), (std::vector<std::string>{"a.txt", "sub/b.txt"}));
+}
+
+TEST_F(UnzipHandlerTest, AllDatedFoldersTakenFailsWithoutCreatingAny) {
+  for (int n = 0; n <= 255; ++n)
+    fs::create_directories(root_ + "out/20020414." + std::to_string(n));
+  Job({{"iUnZipDestType", "1"}, {"sUnzipDest", root_ + "out/"}});
+  EXPECT_FALSE(Run());
+  EXPECT_THAT(
+      fixture_.DebugLog(),
+      HasSubstr(Debug(
+          "Debug:  Unzip: all 256 dated folder names of the day are taken in: " + root_ + "out/")));
+  EXPECT_TRUE(Files(root_ + "out").empty());
+}
+
+TEST_F(UnzipHandlerTest, EntryNamesSelectUnlessTheListIsEmpty) {
+  Job({{"sUnzipDest", root_ + "all"}, {"bUZipAllFiles", "0"}, {"sUZipFile0", ""}});
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Files(root_ + "all"), (std::vector<std::string>{"a.txt", "sub/b.txt"}));
+
+  fixture_.Set("TimedJobs\\U", {{"sUnzipDest", root_ + "one"}, {"sUZipFile0", "sub/b.txt"}});
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Files(root_ + "one"), (std::vector<std::string>{"sub/b.txt"}));
+}
+
+TEST_F(UnzipHandlerTest, StoredOptionsReachTheComponent) {
+  fs::create_directories(root_ + "out");
+  WriteWholeFile(root_ + "out/a.txt", "mine");
+  Job({{"sUnzipDest", root_ + "out"}, {"bUZipDirNames", "0"}});
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Files(root_ + "out"), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(ReadWholeFile(root_ + "out/a.txt"), "mine") << "kept without bUZipOverwrite";
+
+  fixture_.Set("TimedJobs\\U", {{"bUZipOverwrite", "1"}});
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(ReadWholeFile(root_ + "out/a.txt"), "a");
+}
+
+TEST_F(UnzipHandlerTest, AMissingArchiveFailsWithItsReason) {
+  Job({{"sUnzipFile", root_ + "none.zip"}, {"sUnzipDest", root_ + "out"}});
+  EXPECT_FALSE(Run());
+  std::string debug = fixture_.DebugLog();
+  EXPECT_THAT(debug, HasSubstr(Debug("Debug:  Unzip: failure to unzip: " + root_ + "none.zip")));
+  EXPECT_THAT(debug, HasSubstr(Debug("Debug:  Unzip: cannot open the archive " + root_ +
+                                     "none.zip: No such file")));
+}
+
+TEST_F(UnzipHandlerTest, ZipSlipEntriesAreLoggedAndFailTheJob) {
+  ASSERT_EQ(RunToEnd({"/usr/bin/python3", "-c",
+                      "import sys, zipfile\n"
+                      "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                      "    z.writestr('good.txt', 'good')\n"
+                      "    z.writestr('../evil.txt', 'evil')\n",
+                      root_ + "slip.zip"}),
+            0);
+  Job({{"sUnzipFile", root_ + "slip.zip"}, {"sUnzipDest", root_ + "out"}});
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Files(root_ + "out"), std::vector<std::string>{"good.txt"});
+  EXPECT_FALSE(fs::exists(root_ + "evil.txt"));
+  EXPECT_THAT(fixture_.JobLog(),
+              HasSubstr("(U) Job  Unzip: entry refused, it would be written outside " + root_ +
+                        "out: ../evil.txt\r\n"));
+  EXPECT_THAT(fixture_.DebugLog(), HasSubstr(Debug("Debug:  Unzip: 1 entries of " + root_ +
+                                                   "slip.zip not extracted, 1 of them refused")));
+}
+
+}  // namespace
+}  // namespace vx
