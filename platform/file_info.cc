@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <limits>
 
@@ -32,30 +33,45 @@ timespec TimespecOf(int64_t ns) {
   return time;
 }
 
-FileInfo FileInfoOf(const struct stat& status) {
+namespace {
+
+int64_t StatxNanoseconds(const struct statx_timestamp& time) {
+  return NanosecondsOf(timespec{static_cast<time_t>(time.tv_sec), static_cast<long>(time.tv_nsec)});
+}
+
+}  // namespace
+
+FileInfo FileInfoOf(const struct statx& status) {
   FileInfo info;
-  if (S_ISREG(status.st_mode)) {
+  if (S_ISREG(status.stx_mode)) {
     info.kind = FileKind::kRegular;
-  } else if (S_ISDIR(status.st_mode)) {
+  } else if (S_ISDIR(status.stx_mode)) {
     info.kind = FileKind::kDirectory;
-  } else if (S_ISLNK(status.st_mode)) {
+  } else if (S_ISLNK(status.stx_mode)) {
     info.kind = FileKind::kSymlink;
   }
-  info.device = static_cast<uint64_t>(status.st_dev);
-  info.inode = static_cast<uint64_t>(status.st_ino);
-  info.modified_ns = NanosecondsOf(status.st_mtim);
+  info.device = makedev(status.stx_dev_major, status.stx_dev_minor);
+  info.inode = status.stx_ino;
+  info.modified_ns = StatxNanoseconds(status.stx_mtime);
+  info.created_ns =
+      StatxNanoseconds((status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime : status.stx_ctime);
+  info.mode = status.stx_mode & 07777;
   return info;
 }
 
+bool StatxAt(int dir_fd, const char* path, int flags, struct statx* status) {
+  return ::statx(dir_fd, path, flags | AT_NO_AUTOMOUNT, kFileInfoMask, status) == 0;
+}
+
 std::optional<FileInfo> StatFile(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  struct statx status {};
+  if (!StatxAt(AT_FDCWD, path.c_str(), 0, &status)) return std::nullopt;
   return FileInfoOf(status);
 }
 
 std::optional<FileInfo> StatLink(const std::string& path) {
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
+  struct statx status {};
+  if (!StatxAt(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, &status)) return std::nullopt;
   return FileInfoOf(status);
 }
 

@@ -16,6 +16,11 @@ struct FileInfo {
   uint64_t inode = 0;
   // Last modification, in nanoseconds since 1970-01-01 00:00 UTC (saturated at the int64 range).
   int64_t modified_ns = 0;
+  // Creation: the birth time where the file system keeps one, else the last status change; in
+  // the same scale.
+  int64_t created_ns = 0;
+  // Permission bits (07777).
+  uint32_t mode = 0;
 };
 
 // The entry at `path`, following symbolic links; nullopt when there is none (a dangling link

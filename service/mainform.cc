@@ -39,6 +39,8 @@ TMainform::TMainform(std::string home, Clock* clock, HiveSet* hives, ProcessLaun
 void TMainform::Start() {
   context_.source = ChooseStoreSource(context_.home, hives_);
   context_.log = LogWriter(context_.source, context_.clock, context_.home);
+  // The writers keep the source they were made with: both must see the chosen one.
+  context_.operation_log = OperationLogWriter(context_.source, context_.clock, context_.home);
   timer_enabled_ = true;
   context_.SetJobGroup("Default");
   ReadSettings();
