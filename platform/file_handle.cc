@@ -39,7 +39,11 @@ std::optional<FileHandle> FileHandle::OpenOrCreateForWriting(const std::string& 
 }
 
 std::optional<FileHandle> FileHandle::CreateNewForWriting(const std::string& path) {
-  return Open(path, O_WRONLY | O_CREAT | O_EXCL);
+  // O_EXCL makes a new regular file or nothing (it follows no link): no checks needed, and a
+  // copy of many small files saves their system calls.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return std::nullopt;
+  return FileHandle(fd);
 }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}

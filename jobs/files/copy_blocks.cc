@@ -7,6 +7,10 @@
 namespace vx {
 
 std::optional<FileHandle> CreateCopyTarget(const std::string& target, const FileInfo& source) {
+  // A new file needs no emptying. Emptying one costs more than the call: ext4 then writes the
+  // file out at its close, as it guards files that are rewritten in place.
+  std::optional<FileHandle> created = FileHandle::CreateNewForWriting(target);
+  if (created) return created;
   std::optional<FileHandle> out = FileHandle::OpenOrCreateForWriting(target);
   if (!out) return std::nullopt;
   std::optional<FileInfo> info = out->Info();

@@ -58,14 +58,17 @@ class FilePass {
     }
     LocalDateTime now = handler_.clock.Now();
     double today = DaysSince1899(LocalDateTime{now.year, now.month, now.day});
+    bool filtered = settings_.new_days > 0 || settings_.old_days > 0;
     bool result = true;
     std::vector<std::string> not_deleted;
     for (const DirectoryEntry& file : files) {
       if (handler_.pump) handler_.pump();
       std::optional<std::string> excluded =
-          AgeExclusion(file.name, today, LocalDays(file.info.created_ns, file.info.modified_ns),
-                       LocalDays(file.info.modified_ns, file.info.modified_ns), settings_.new_days,
-                       settings_.old_days);
+          filtered ? AgeExclusion(file.name, today,
+                                  LocalDays(file.info.created_ns, file.info.modified_ns),
+                                  LocalDays(file.info.modified_ns, file.info.modified_ns),
+                                  settings_.new_days, settings_.old_days)
+                   : std::nullopt;
       if (excluded) {
         Debug(*excluded);
         continue;
