@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
+
+#include "platform/file_info_internal.h"
 
 namespace vx {
 namespace {
@@ -82,6 +85,31 @@ std::optional<std::vector<std::string>> ListDirectory(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   return ReadNames(fd);
+}
+
+std::optional<std::vector<DirectoryEntry>> ListDirectoryEntries(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  int names_fd = ::dup(fd);
+  std::optional<std::vector<std::string>> names = names_fd < 0 ? std::nullopt : ReadNames(names_fd);
+  if (!names) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::vector<DirectoryEntry> entries;
+  entries.reserve(names->size());
+  for (std::string& name : *names) {
+    DirectoryEntry entry;
+    struct statx status {};
+    if (StatxAt(fd, name.c_str(), AT_SYMLINK_NOFOLLOW, &status)) {
+      entry.link = S_ISLNK(status.stx_mode);
+      if (!entry.link || StatxAt(fd, name.c_str(), 0, &status)) entry.info = FileInfoOf(status);
+    }
+    entry.name = std::move(name);
+    entries.push_back(std::move(entry));
+  }
+  ::close(fd);
+  return entries;
 }
 
 bool MakeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }

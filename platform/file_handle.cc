@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "platform/file_info_internal.h"
 
@@ -35,6 +36,14 @@ std::optional<FileHandle> FileHandle::OpenForWriting(const std::string& path) {
 
 std::optional<FileHandle> FileHandle::OpenOrCreateForWriting(const std::string& path) {
   return Open(path, O_WRONLY | O_CREAT);
+}
+
+std::optional<FileHandle> FileHandle::CreateNewForWriting(const std::string& path) {
+  // O_EXCL makes a new regular file or nothing (it follows no link): no checks needed, and a
+  // copy of many small files saves their system calls.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return std::nullopt;
+  return FileHandle(fd);
 }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -72,6 +81,26 @@ bool FileHandle::Write(const char* buffer, size_t size) {
   return true;
 }
 
+int64_t FileHandle::CopyFrom(FileHandle& source, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::copy_file_range(source.fd_, nullptr, fd_, nullptr, size - done, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && done == 0 &&
+        (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+      // Some file systems and kernels cannot copy between these two files: through memory.
+      std::vector<char> buffer(size);
+      int64_t read = source.Read(buffer.data(), size);
+      if (read < 0 || !Write(buffer.data(), static_cast<size_t>(read))) return -1;
+      return read;
+    }
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
 bool FileHandle::Truncate() { return ::ftruncate(fd_, 0) == 0; }
 
 std::optional<FileInfo> FileHandle::Info() const {
@@ -84,6 +113,8 @@ bool FileHandle::SetModified(int64_t modified_ns) {
   timespec times[2] = {{0, UTIME_OMIT}, TimespecOf(modified_ns)};
   return ::futimens(fd_, times) == 0;
 }
+
+bool FileHandle::SetMode(uint32_t mode) { return ::fchmod(fd_, mode & 07777) == 0; }
 
 bool FileHandle::Close() {
   if (fd_ < 0) return true;

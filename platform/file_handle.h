@@ -25,6 +25,8 @@ class FileHandle {
   // are kept until Truncate(), so that a caller can first make sure it is not about to empty
   // the very file it reads from.
   static std::optional<FileHandle> OpenOrCreateForWriting(const std::string& path);
+  // A new empty file for writing; fails when anything of that name exists already.
+  static std::optional<FileHandle> CreateNewForWriting(const std::string& path);
 
   FileHandle(FileHandle&& other) noexcept;
   FileHandle& operator=(FileHandle&& other) noexcept;
@@ -37,10 +39,16 @@ class FileHandle {
   int64_t Read(char* buffer, size_t size);
   // Writes all `size` bytes at the current position; false on any error (a full disk too).
   bool Write(const char* buffer, size_t size);
+  // Copies up to `size` bytes from the current position of `source` to the current position
+  // here, inside the kernel where it can; the number copied, fewer than `size` only at the end
+  // of the source, or -1 when a read or a write failed (a full disk, a short write).
+  int64_t CopyFrom(FileHandle& source, size_t size);
   bool Truncate();
   std::optional<FileInfo> Info() const;
   // Sets the last modification time (nanoseconds since 1970 UTC); the access time stays.
   bool SetModified(int64_t modified_ns);
+  // Sets the permission bits (07777).
+  bool SetMode(uint32_t mode);
   // Closes now; false when the system reports an error (a delayed write failure, for one).
   bool Close();
 

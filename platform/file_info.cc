@@ -35,9 +35,8 @@ timespec TimespecOf(int64_t ns) {
 
 namespace {
 
-int64_t NanosecondsOf(const struct statx_timestamp& time) {
-  return vx::NanosecondsOf(
-      timespec{static_cast<time_t>(time.tv_sec), static_cast<long>(time.tv_nsec)});
+int64_t StatxNanoseconds(const struct statx_timestamp& time) {
+  return NanosecondsOf(timespec{static_cast<time_t>(time.tv_sec), static_cast<long>(time.tv_nsec)});
 }
 
 }  // namespace
@@ -53,9 +52,10 @@ FileInfo FileInfoOf(const struct statx& status) {
   }
   info.device = makedev(status.stx_dev_major, status.stx_dev_minor);
   info.inode = status.stx_ino;
-  info.modified_ns = NanosecondsOf(status.stx_mtime);
+  info.modified_ns = StatxNanoseconds(status.stx_mtime);
   info.created_ns =
-      NanosecondsOf((status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime : status.stx_ctime);
+      StatxNanoseconds((status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime : status.stx_ctime);
+  info.mode = status.stx_mode & 07777;
   return info;
 }
 

@@ -19,6 +19,8 @@ struct FileInfo {
   // Creation: the birth time where the file system keeps one, else the last status change; in
   // the same scale.
   int64_t created_ns = 0;
+  // Permission bits (07777).
+  uint32_t mode = 0;
 };
 
 // The entry at `path`, following symbolic links; nullopt when there is none (a dangling link

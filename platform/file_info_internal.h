@@ -14,7 +14,7 @@ namespace vx {
 
 int64_t NanosecondsOf(const timespec& time);
 timespec TimespecOf(int64_t ns);
-// What the file code needs of an entry, with the birth time asked for.
+// What the file jobs need of an entry, with the birth time asked for.
 inline constexpr unsigned int kFileInfoMask = STATX_BASIC_STATS | STATX_BTIME;
 FileInfo FileInfoOf(const struct statx& status);
 // statx(2) of `path` relative to `dir_fd`; `flags` as for statx (AT_SYMLINK_NOFOLLOW,

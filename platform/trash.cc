@@ -13,6 +13,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/rename_file.h"
+
 namespace vx {
 namespace {
 
@@ -111,28 +113,6 @@ bool WriteNewFile(int fd, const std::string& text) {
   return true;
 }
 
-// rename(2) that never replaces an existing entry. File systems without RENAME_NOREPLACE get a
-// plain rename; the name was checked free just before and the info file reserves it.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  if (errno == EINVAL) {
-    // EINVAL is also the answer for moving a folder into itself; only retry when that is
-    // not the case.
-    std::optional<std::string> real_to = RealPath(ParentOf(to));
-    if (!real_to || *real_to == from || real_to->starts_with(from + "/")) {
-      errno = EINVAL;
-      return -1;
-    }
-  }
-  struct stat status {};
-  if (::lstat(to.c_str(), &status) == 0) {
-    errno = EEXIST;
-    return -1;
-  }
-  return ::rename(from.c_str(), to.c_str());
-}
-
 }  // namespace
 
 Trash::Trash(std::string home_trash, Clock* clock, TopDirFinder top_dir_of)
@@ -212,11 +192,13 @@ bool Trash::MoveToTrash(const std::string& path, std::string* error) const {
       ::unlink(info.c_str());
       return false;
     }
-    if (RenameNoReplace(original, target) == 0) return true;
-    int rename_error = errno;
+    std::string rename_error;
+    RenameStatus renamed = RenameNoReplace(original, target, &rename_error);
+    if (renamed == RenameStatus::kRenamed) return true;
     ::unlink(info.c_str());
-    if (rename_error == EEXIST) continue;
-    *error = Describe(path, rename_error);
+    if (renamed == RenameStatus::kTargetExists) continue;
+    *error = renamed == RenameStatus::kOtherFileSystem ? path + ": no trash on the same file system"
+                                                       : rename_error;
     return false;
   }
   *error = path + ": no free name in the trash";

@@ -9,16 +9,17 @@
 #include "logs/log_writer.h"
 #include "logs/operation_log_writer.h"
 #include "platform/clock.h"
+#include "platform/trash.h"
 #include "store/store_source.h"
 
 namespace vx {
 
 // What a job handler may use of the service: the store (the job's key lives
 // under `job_group_key`), the job log, the file-operation log, the clock, the
-// home, the debug setting, and the pump. A handler that waits on something
-// slow (a copy, a transfer, a mail server) calls `pump` now and then, which
-// runs a nested pass of the tick when one is due, so other jobs' seconds are
-// not lost; the busy flag keeps that pass from entering the job loop again.
+// home, the debug and recycle-bin settings, the trash, and the pump. A handler that waits on
+// something slow (a copy, a transfer, a mail server) calls `pump` now and then, which runs a nested
+// pass of the tick when one is due, so other jobs' seconds are not lost; the busy flag keeps that
+// pass from entering the job loop again.
 struct HandlerContext {
   const StoreSource& source;
   std::string job_group_key;
@@ -28,6 +29,9 @@ struct HandlerContext {
   std::string home;
   bool debug = false;
   std::function<void()> pump;
+  // bUseRecycleBin: deletions go to `trash` instead of destroying.
+  bool use_recycle_bin = true;
+  const Trash& trash;
 };
 
 // The job a handler is asked to run: its name, its slot in the job table and

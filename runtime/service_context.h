@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/date_time.h"
 #include "platform/process_launcher.h"
+#include "platform/trash.h"
 #include "runtime/global_settings.h"
 #include "runtime/job_handler.h"
 #include "runtime/job_table.h"
@@ -26,7 +27,8 @@ struct ServiceContext {
         home(std::move(home_in)),
         launcher(launcher_in),
         log(source, clock_in, home),
-        operation_log(source, clock_in, home) {}
+        operation_log(source, clock_in, home),
+        trash(DefaultHomeTrash(), clock_in) {}
 
   // The job group key: the root key followed by the group's suffix.
   std::string JobGroupKey() const { return std::string(kRootKey) + job_group_key_suffix; }
@@ -40,7 +42,10 @@ struct ServiceContext {
   }
   // The narrow view a job handler gets of this state.
   HandlerContext ForHandlers() {
-    return HandlerContext{source, JobGroupKey(), log, operation_log, *clock, home, debug(), pump};
+    return HandlerContext{source,        JobGroupKey(), log,
+                          operation_log, *clock,        home,
+                          debug(),       pump,          settings.use_recycle_bin,
+                          trash};
   }
   // Switches the current job group; "Default" (exact case) is "\TimedJobs".
   void SetJobGroup(const std::string& name) {
@@ -56,6 +61,8 @@ struct ServiceContext {
   GlobalSettings settings;
   LogWriter log;
   OperationLogWriter operation_log;
+  // The service account's Trash, where deletions go when bUseRecycleBin is on.
+  Trash trash;
   // Runs a nested pass when the timer is due (set by the host); empty in tests
   // that drive the passes themselves.
   std::function<void()> pump;

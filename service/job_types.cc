@@ -3,6 +3,11 @@
 #include <string>
 
 #include "followup/chaining.h"
+#include "jobs/files/copy_job.h"
+#include "jobs/files/create_job.h"
+#include "jobs/files/delete_job.h"
+#include "jobs/files/move_job.h"
+#include "jobs/files/rename_job.h"
 #include "jobs/files/zip_job.h"
 #include "jobs/system/print_job.h"
 #include "service/program_launch.h"
@@ -27,6 +32,11 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
     return LaunchProgram(context, run.slot, run.start_directory) ? JobOutcome::kLaunched
                                                                  : JobOutcome::kLaunchFailed;
   });
+  types.Set(2, DeleteFilesJob);
+  types.Set(3, CreateFileJob);
+  types.Set(4, CopyFilesJob);
+  types.Set(5, RenameFileJob);
+  types.Set(11, MoveFilesJob);
   types.Set(9, Refused("Vantorix <service> cannot run keystroke emulation job"));
   types.Set(10, Refused("Vantorix <service> cannot run \"Memora!\" notes job"));
   types.Set(15, ZipJob);

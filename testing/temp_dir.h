@@ -2,6 +2,7 @@
 #define VANTORIX_TESTING_TEMP_DIR_H_
 
 #include <string>
+#include <vector>
 
 #include "platform/scratch_directory.h"
 
@@ -26,6 +27,8 @@ class TempDir {
 // Whole contents of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& contents);
+// Every entry below `root` as relative paths, sorted; empty when `root` does not exist.
+std::vector<std::string> TreeOf(const std::string& root);
 
 }  // namespace vx
 

@@ -8,14 +8,11 @@
 #include "platform/file_info.h"
 
 namespace vx {
-namespace {
 
-bool DeleteEntry(const std::string& path, bool to_recycle_bin, const Trash& trash) {
+bool ShellDeleteFile(const std::string& path, bool to_recycle_bin, const Trash& trash) {
   std::string ignored;
   return to_recycle_bin ? trash.MoveToTrash(path, &ignored) : RemoveTree(path, &ignored);
 }
-
-}  // namespace
 
 bool ShellDeleteFiles(const std::string& path, bool to_recycle_bin, const Trash& trash) {
   std::string trimmed = path;
@@ -26,7 +23,7 @@ bool ShellDeleteFiles(const std::string& path, bool to_recycle_bin, const Trash&
 
   if (!HasWildcards(name)) {
     if (!StatLink(trimmed)) return false;
-    return DeleteEntry(trimmed, to_recycle_bin, trash);
+    return ShellDeleteFile(trimmed, to_recycle_bin, trash);
   }
 
   std::string folder = slash == std::string::npos ? "" : trimmed.substr(0, slash + 1);
@@ -37,7 +34,7 @@ bool ShellDeleteFiles(const std::string& path, bool to_recycle_bin, const Trash&
   for (const std::string& entry : *names) {
     if (!MatchesWildcard(entry, name)) continue;
     matched = true;
-    if (!DeleteEntry(folder + entry, to_recycle_bin, trash)) all_deleted = false;
+    if (!ShellDeleteFile(folder + entry, to_recycle_bin, trash)) all_deleted = false;
   }
   return matched && all_deleted;
 }

@@ -20,6 +20,10 @@ namespace vx {
 // ".." and an empty path, which are never deleted.
 bool ShellDeleteFiles(const std::string& path, bool to_recycle_bin, const Trash& trash);
 
+// Deletes (or trashes) the one entry `path` names, taking "*" and "?" in it literally: how the
+// file jobs delete a file they found in a listing, whose name may hold such characters.
+bool ShellDeleteFile(const std::string& path, bool to_recycle_bin, const Trash& trash);
+
 }  // namespace vx
 
 #endif  // VANTORIX_JOBS_FILES_SHELL_DELETE_H_

@@ -15,17 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every entry under `root`, as sorted relative paths.
-std::vector<std::string> Tree(const std::string& root) {
-  std::vector<std::string> entries;
-  if (!fs::exists(root)) return entries;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    entries.push_back(fs::relative(entry.path(), root).string());
-  }
-  std::sort(entries.begin(), entries.end());
-  return entries;
-}
-
 void MakeTree(const std::string& root) {
   fs::create_directories(root + "/sub.log/deeper");
   WriteWholeFile(root + "/a.log", "a");
@@ -51,7 +40,7 @@ class ShellDeleteTest : public ::testing::Test {
 };
 
 TEST_F(ShellDeleteTest, DeletesForGood) {
-  const std::vector<std::string> all = Tree(dir_.File("work"));
+  const std::vector<std::string> all = TreeOf(dir_.File("work"));
   struct Case {
     const char* path;
     bool expected;
@@ -78,7 +67,7 @@ TEST_F(ShellDeleteTest, DeletesForGood) {
     std::vector<std::string> expected_left;
     std::set_difference(all.begin(), all.end(), c.removed.begin(), c.removed.end(),
                         std::back_inserter(expected_left));
-    EXPECT_EQ(Tree(dir_.File("work")), expected_left);
+    EXPECT_EQ(TreeOf(dir_.File("work")), expected_left);
     EXPECT_FALSE(fs::exists(dir_.File("trash/files")) && !fs::is_empty(dir_.File("trash/files")));
   }
 }
@@ -100,7 +89,7 @@ TEST_F(ShellDeleteTest, RemovesLinksNotTheirTargets) {
 
 TEST_F(ShellDeleteTest, RecycleBinKeepsEverythingRestorable) {
   ASSERT_TRUE(ShellDeleteFiles(Work("*.log"), true, trash_));
-  EXPECT_EQ(Tree(dir_.File("work")),
+  EXPECT_EQ(TreeOf(dir_.File("work")),
             (std::vector<std::string>{".hidden", "README", "ab.txt", "c.txt"}));
   EXPECT_EQ(ReadWholeFile(dir_.File("trash/files/a.log")), "a");
   EXPECT_EQ(ReadWholeFile(dir_.File("trash/files/sub.log/deeper/x")), "x");

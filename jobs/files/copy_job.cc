@@ -1,0 +1,108 @@
+#include "jobs/files/copy_job.h"
+
+#include "jobs/files/alternate_copy.h"
+#include "jobs/files/copy_target.h"
+#include "jobs/files/file_job_lists.h"
+#include "jobs/files/file_pass.h"
+#include "jobs/files/shell_delete.h"
+
+namespace vx {
+namespace {
+
+struct CopyValues {
+  bool subfolders = false;
+  bool delete_sources = false;
+  bool stop_after_fail = true;
+  bool unique_names = false;
+  PassSettings pass;
+};
+
+CopyValues ReadCopyValues(TBrellRegIniFile& store, const std::string& job) {
+  CopyValues values;
+  values.subfolders = store.ReadFlag(job, "bFileDoSubdirs", false);
+  values.delete_sources = store.ReadFlag(job, "bFileDelSource", false);
+  values.unique_names = store.ReadFlag(job, "bCreateUniqueName", false);
+  values.stop_after_fail = store.ReadFlag(job, "bStopAfterFail", true);
+  PassSettings& pass = values.pass;
+  pass.job_name = job;
+  pass.target_case = store.ReadNumber(job, "iTargetCase", 0);
+  pass.new_days = store.ReadNumber(job, "iDaysSelNum", 0);
+  pass.old_days = store.ReadNumber(job, "iOldDaysSelNum", 0);
+  pass.block_size = store.ReadNumber(job, "iBufferSize", kDefaultCopyBlockSize);
+  pass.keep_date = store.ReadFlag(job, "bFileSetOrigDate", false);
+  pass.newer_only = store.ReadFlag(job, "bFileNewerOnly", false);
+  pass.no_match_success = values.delete_sources;
+  return values;
+}
+
+// One source-target pair; true when it succeeded.
+bool CopyPair(HandlerContext& handler, const CopyValues& values, const std::string& source,
+              const std::string& target) {
+  PassSettings pass = values.pass;
+  pass.pattern = source;
+  pass.target = target;
+  if (!values.subfolders) {
+    pass.unique_names = values.unique_names;
+    return ProcessMatchingFiles(handler, PassOperation::kCopy, pass);
+  }
+  bool copied = ProcessMatchingFiles(handler, PassOperation::kCopy, pass);
+  bool walked = ProcessSubfolders(handler, FolderPart(source), target, pass);
+  return copied && walked;
+}
+
+// Deletes the sources of a job whose every pair succeeded; the job's result, changed only by
+// a delete pass.
+bool DeleteSources(HandlerContext& handler, const CopyValues& values,
+                   const std::vector<std::string>& sources, bool result) {
+  const std::string& job = values.pass.job_name;
+  for (const std::string& source : sources) {
+    if (values.subfolders || NamePart(source).find('*') == std::string::npos) {
+      bool deleted = ShellDeleteFiles(source, handler.use_recycle_bin, handler.trash);
+      if (!handler.debug) continue;
+      handler.log.Log(
+          values.subfolders
+              ? "Debug: . Source file: " + source + (deleted ? " deleted" : " deletion failure")
+              : "Debug: . File: " + source + " delete" + SuccessText(deleted),
+          job);
+      continue;
+    }
+    result = ProcessMatchingFiles(handler, PassOperation::kDelete,
+                                  PassSettings{.job_name = job,
+                                               .pattern = source,
+                                               .new_days = values.pass.new_days,
+                                               .old_days = values.pass.old_days});
+  }
+  return result;
+}
+
+}  // namespace
+
+JobOutcome CopyFilesJob(HandlerContext& handler, const JobRun& run) {
+  TBrellRegIniFile store(handler.source, handler.job_group_key);
+  const std::string& job = run.job_name;
+  std::vector<std::string> sources = ReadFileList(store, job, kSourceList);
+  if (store.ReadFlag(job, "bAlternateCopy", false)) {
+    return AlternateCopy(handler, store, job, sources) ? JobOutcome::kSucceeded
+                                                       : JobOutcome::kFailed;
+  }
+  CopyValues values = ReadCopyValues(store, job);
+  bool result = false;
+  bool every_pair = true;
+  int pairs = 0;
+  for (const std::string& source : sources) {
+    for (const std::string& target : ReadFileList(store, job, kTargetList)) {
+      result = CopyPair(handler, values, source, ResolveCopyTarget(target, source, &handler.clock));
+      ++pairs;
+      if (!result) every_pair = false;
+      if (!result && values.stop_after_fail) break;
+    }
+    if (!every_pair && values.stop_after_fail) break;
+  }
+  // Without a single pair nothing was copied, so nothing may be deleted.
+  if (values.delete_sources && every_pair && pairs > 0) {
+    result = DeleteSources(handler, values, sources, result);
+  }
+  return result ? JobOutcome::kSucceeded : JobOutcome::kFailed;
+}
+
+}  // namespace vx
