@@ -6,6 +6,7 @@ packages=(
   libsqlite3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   libmspack-dev mscompress faketime python3
   libcairo2-dev libpango1.0-dev libcups2-dev fonts-dejavu-core poppler-utils
+  libx11-dev xvfb
 )
 missing=()
 for p in "${packages[@]}"; do

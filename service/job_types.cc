@@ -3,7 +3,11 @@
 #include <string>
 
 #include "followup/chaining.h"
+#include "jobs/system/dialup_job.h"
+#include "jobs/system/network_job.h"
 #include "jobs/system/print_job.h"
+#include "jobs/system/watchdog_job.h"
+#include "platform/icmp_echo.h"
 #include "service/program_launch.h"
 
 namespace vx {
@@ -26,8 +30,17 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
     return LaunchProgram(context, run.slot, run.start_directory) ? JobOutcome::kLaunched
                                                                  : JobOutcome::kLaunchFailed;
   });
+  types.Set(7, [](HandlerContext& handler, const JobRun& run) {
+    IcmpEchoSender echo;
+    std::string error;
+    return RunNetworkJob(handler, run, echo.ok(&error) ? &echo : nullptr, error);
+  });
   types.Set(9, Refused("Vantorix <service> cannot run keystroke emulation job"));
   types.Set(10, Refused("Vantorix <service> cannot run \"Memora!\" notes job"));
+  types.Set(12, RunDialupJob);
+  types.Set(13, [&context](HandlerContext& handler, const JobRun& run) {
+    return RunWatchdogJob(handler, run, context.idle_reference);
+  });
   types.Set(16, [](HandlerContext& handler, const JobRun&) {
     handler.log.Log("ERROR: NT Service can not run Script job", "jn");
     return JobOutcome::kFailed;
