@@ -4,42 +4,23 @@
 #include <optional>
 
 #include "jobs/files/bool_text.h"
+#include "jobs/files/directory_file_count.h"
+#include "jobs/files/drive_space.h"
 #include "platform/current_directory.h"
-#include "platform/directory.h"
-#include "platform/disk_space.h"
 #include "platform/file_info.h"
 #include "store/brell_reg_ini_file.h"
 
 namespace vx {
 namespace {
 
-constexpr uint64_t kBytesPerMb = 1048576;
 constexpr int kMaxVariables = 256;
-
-// The mount point a drive subject stands for: a path of its own when it
-// begins with "/", else the mapping of its lower-case letter under "Drives".
-// Empty when the drive has no mapping; a relative mapping would depend on the
-// start directories of earlier jobs, so it counts as none.
-std::string DriveRoot(ServiceContext& context, const std::string& subject) {
-  if (subject.front() == '/') return subject;
-  std::string letter(1, subject.front());
-  std::string root = TBrellRegIniFile(context.source, kRootKey)
-                         .ReadText("Drives", letter, letter == "c" ? "/" : "");
-  return !root.empty() && root.front() == '/' ? root : "";
-}
-
-int64_t FreeMegabytes(const std::string& root) {
-  std::optional<uint64_t> bytes = root.empty() ? std::nullopt : FreeDiskBytes(root);
-  if (!bytes || *bytes <= kBytesPerMb) return 0;
-  return static_cast<int64_t>(*bytes / kBytesPerMb);
-}
 
 bool DiskSpaceTest(ServiceContext& context, TBrellRegIniFile& store, const std::string& job) {
   std::string subject = store.ReadText(job, "sDiskFreeDrive", "c");
-  bool is_letter = !subject.empty() && subject.front() >= 'a' && subject.front() <= 'z';
-  if (!is_letter && (subject.empty() || subject.front() != '/')) return true;
+  if (!NamesDrive(subject)) return true;
+  bool is_letter = subject.front() != '/';
   int32_t required = store.ReadNumber(job, "iDiskFreeMb", 10);
-  int64_t free_mb = FreeMegabytes(DriveRoot(context, subject));
+  int64_t free_mb = FreeMegabytes(DriveRoot(context.source, subject));
   if (context.debug()) {
     std::string drive = is_letter ? subject.substr(0, 1) : subject;
     context.log.Log("Debug:  prestart: Drive: " + drive + " " + std::to_string(free_mb) +
@@ -154,21 +135,6 @@ PrestartResult RunPrestartStep(ServiceContext& context, const std::string& job_n
     result.variable = VariableTest(context, store, job_name);
   }
   return result;
-}
-
-int DirectoryFileCount(const std::string& path) {
-  std::optional<FileInfo> info = StatFile(path);
-  if (!info || info->kind != FileKind::kDirectory) return -1;
-  std::optional<std::vector<std::string>> names = ListDirectory(path);
-  if (!names) return 0;
-  std::string prefix = !path.empty() && path.back() == '/' ? path : path + "/";
-  int count = 0;
-  for (const std::string& name : *names) {
-    if (name.front() == '.') continue;
-    std::optional<FileInfo> entry = StatFile(prefix + name);
-    if (entry && entry->kind == FileKind::kRegular) ++count;
-  }
-  return count;
 }
 
 }  // namespace vx

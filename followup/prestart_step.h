@@ -16,12 +16,6 @@ namespace vx {
 // decides whether the job starts. Store reads may raise ERegistryException.
 PrestartResult RunPrestartStep(ServiceContext& context, const std::string& job_name);
 
-// The plain files in the directory `path`: names beginning with ".",
-// subdirectories and anything that is neither a regular file nor a directory
-// do not count (symbolic links count as what they point to). -1 when there is
-// no directory at `path`; 0 when it exists but cannot be read.
-int DirectoryFileCount(const std::string& path);
-
 }  // namespace vx
 
 #endif  // VANTORIX_FOLLOWUP_PRESTART_STEP_H_

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "jobs/files/directory_file_count.h"
 #include "platform/current_directory.h"
 #include "testing/fake_clock.h"
 #include "testing/store_fixture.h"

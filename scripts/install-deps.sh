@@ -7,6 +7,7 @@ packages=(
   libmspack-dev mscompress faketime python3
   libcairo2-dev libpango1.0-dev libcups2-dev fonts-dejavu-core poppler-utils
   libzip-dev zip unzip
+  libx11-dev xvfb
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,7 +9,11 @@
 #include "jobs/files/move_job.h"
 #include "jobs/files/rename_job.h"
 #include "jobs/files/zip_job.h"
+#include "jobs/system/dialup_job.h"
+#include "jobs/system/network_job.h"
 #include "jobs/system/print_job.h"
+#include "jobs/system/watchdog_job.h"
+#include "platform/icmp_echo.h"
 #include "service/program_launch.h"
 
 namespace vx {
@@ -36,9 +40,18 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
   types.Set(3, CreateFileJob);
   types.Set(4, CopyFilesJob);
   types.Set(5, RenameFileJob);
-  types.Set(11, MoveFilesJob);
+  types.Set(7, [](HandlerContext& handler, const JobRun& run) {
+    IcmpEchoSender echo;
+    std::string error;
+    return RunNetworkJob(handler, run, echo.ok(&error) ? &echo : nullptr, error);
+  });
   types.Set(9, Refused("Vantorix <service> cannot run keystroke emulation job"));
   types.Set(10, Refused("Vantorix <service> cannot run \"Memora!\" notes job"));
+  types.Set(11, MoveFilesJob);
+  types.Set(12, RunDialupJob);
+  types.Set(13, [&context](HandlerContext& handler, const JobRun& run) {
+    return RunWatchdogJob(handler, run, context.idle_reference);
+  });
   types.Set(15, ZipJob);
   types.Set(16, [](HandlerContext& handler, const JobRun&) {
     handler.log.Log("ERROR: NT Service can not run Script job", "jn");

@@ -1,12 +1,12 @@
 #include "service/scheduler_tick.h"
 
-#include <cmath>
 #include <utility>
 
 #include "followup/job_list_files.h"
 #include "followup/job_status_file.h"
 #include "followup/start_request.h"
 #include "platform/tick_timer.h"
+#include "runtime/idle_time.h"
 #include "service/change_signal.h"
 #include "store/brell_reg_ini_file.h"
 
@@ -216,10 +216,7 @@ void SchedulerTick::CountRetryWaits(bool second_pass, bool minute_pass) {
 }
 
 uint32_t SchedulerTick::IdleMinutes(const LocalDateTime& now) const {
-  double days =
-      static_cast<double>(WallMilliseconds(now) - WallMilliseconds(context_.idle_reference)) /
-      86'400'000.0;
-  return static_cast<uint32_t>(std::trunc(days * 1440.1));
+  return vx::IdleMinutes(context_.idle_reference, now);
 }
 
 }  // namespace vx

@@ -1,0 +1,192 @@
+#include "jobs/system/network_job.h"
+
+#include "platform/home_dir.h"
+#include "platform/network_share.h"
+#include "store/brell_reg_ini_file.h"
+#include "store/stored_password.h"
+
+namespace vx {
+namespace {
+
+constexpr char kBlanks[] = " \t\r\n";
+
+bool IsBlank(const std::string& text) {
+  return text.find_first_not_of(kBlanks) == std::string::npos;
+}
+
+std::string Trim(const std::string& text) {
+  size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string Verdict(bool success) { return success ? " successful" : " failed"; }
+
+class NetworkJob {
+ public:
+  NetworkJob(HandlerContext& handler, const std::string& job)
+      : handler_(handler), job_(job), store_(handler.source, handler.job_group_key) {}
+
+  bool Connect() {
+    int32_t type = store_.ReadNumber(job_, "iNetJobResType", 1);
+    ShareConnection share{store_.ReadText(job_, "sNetJobLocal", ""),
+                          store_.ReadText(job_, "sNetJobRemote", ""),
+                          store_.ReadText(job_, "sNetJobUserName", ""),
+                          ReadStoredPassword(handler_.source, store_, job_, "sNetJobPassword")};
+    if (type == 2 && !IsBlank(share.local)) {
+      handler_.log.Log("Job  connect failed: Cannot be set when ResourseType is rtAny", job_);
+      return false;
+    }
+    std::string error;
+    bool result = false;
+    if (type == 0) {
+      error = "printer shares cannot be connected on this system";
+    } else {
+      std::string folder = CredentialFolder(handler_);
+      result = !folder.empty() && ConnectShare(share, folder, &error);
+    }
+    if (!result) handler_.log.Log("Job  connect failed: " + error, job_);
+    Debug("Debug:  connect. local: " + share.local + " remote: " + share.remote + Verdict(result));
+    return result;
+  }
+
+  bool Disconnect() {
+    std::string local = store_.ReadText(job_, "sNetJobLocal", "");
+    std::string remote = store_.ReadText(job_, "sNetJobRemote", "");
+    std::string error;
+    bool result = DisconnectShare(IsBlank(local) ? remote : Trim(local),
+                                  store_.ReadFlag(job_, "bNetJobForce", false), &error);
+    Debug("Debug:  disconnect. local: " + local + " remote: " + remote + Verdict(result));
+    return result;
+  }
+
+  bool Ping(EchoSender* echo, const std::string& echo_error) {
+    if (echo == nullptr) {
+      handler_.log.Log("Job  ping failed: " + echo_error, job_);
+      return false;
+    }
+    std::string host = store_.ReadText(job_, "sNetJobRemote", "");
+    int32_t timeout = store_.ReadNumber(job_, "iNetJobTimeout", 2000);
+    int32_t attempts = store_.ReadNumber(job_, "iNetJobAttempts", 1);
+    bool result = false;
+    for (int32_t attempt = 1; attempt <= attempts; ++attempt) {
+      EchoOutcome outcome = echo->Send(host, timeout);
+      if (outcome.resolved) ReplyLine(outcome);
+      result = outcome.replies == 1;
+      Debug("Debug:  ping. remote: " + host + ", attempt: " + std::to_string(attempt) +
+            Verdict(result));
+      if (result) break;
+    }
+    return result;
+  }
+
+ private:
+  void Debug(const std::string& line) {
+    if (handler_.debug) handler_.log.Log(line, job_);
+  }
+
+  // The echo interface's reply event, which names no job.
+  void ReplyLine(const EchoOutcome& outcome) {
+    if (!handler_.debug) return;
+    if (outcome.replies >= 1) {
+      handler_.log.Log("Debug:  ping. Received " + std::to_string(outcome.data_size) +
+                           " bytes from " + outcome.address + " in " +
+                           std::to_string(outcome.round_trip_ms) + " msecs",
+                       "");
+    } else {
+      handler_.log.Log("Debug:  ping. Cannot ping host (" + outcome.address +
+                           ") : " + EchoStatusText(outcome.status),
+                       "");
+    }
+  }
+
+  HandlerContext& handler_;
+  const std::string& job_;
+  TBrellRegIniFile store_;
+};
+
+}  // namespace
+
+std::string EchoStatusText(uint32_t status) {
+  switch (status) {
+    case 0:
+      return "No error";
+    case 11001:
+      return "Buffer too small";
+    case 11002:
+      return "Destination network unreachable";
+    case 11003:
+      return "Destination host unreachable";
+    case 11004:
+      return "Destination protocol unreachable";
+    case 11005:
+      return "Destination port unreachable";
+    case 11006:
+      return "No resources";
+    case 11007:
+      return "Bad option";
+    case 11008:
+      return "Hardware error";
+    case 11009:
+      return "Packet too big";
+    case 11010:
+      return "Request timed out";
+    case 11011:
+      return "Bad request";
+    case 11012:
+      return "Bad route";
+    case 11013:
+      return "TTL expired in transit";
+    case 11014:
+      return "TTL expired in reassembly";
+    case 11015:
+      return "Parameter problem";
+    case 11016:
+      return "Source quench";
+    case 11017:
+      return "Option too big";
+    case 11018:
+      return "Bad Destination";
+    case 11019:
+      return "Address deleted";
+    case 11020:
+      return "Spec MTU change";
+    case 11021:
+      return "MTU change";
+    case 11050:
+      return "General failure";
+    case 11255:
+      return "Pending";
+    default:
+      return "ICMP error #" + std::to_string(status);
+  }
+}
+
+std::string CredentialFolder(HandlerContext& handler) {
+  std::string folder = handler.home + "/run";
+  std::string error;
+  return EnsureDirectory(folder, &error) ? folder : "";
+}
+
+JobOutcome RunNetworkJob(HandlerContext& handler, const JobRun& run, EchoSender* echo,
+                         const std::string& echo_error) {
+  NetworkJob job(handler, run.job_name);
+  TBrellRegIniFile store(handler.source, handler.job_group_key);
+  bool result = true;
+  switch (store.ReadNumber(run.job_name, "iNetJobType", 0)) {
+    case 0:
+      result = job.Connect();
+      break;
+    case 1:
+      result = job.Disconnect();
+      break;
+    case 2:
+      result = job.Ping(echo, echo_error);
+      break;
+    default:
+      break;
+  }
+  return result ? JobOutcome::kSucceeded : JobOutcome::kFailed;
+}
+
+}  // namespace vx

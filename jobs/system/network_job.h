@@ -1,0 +1,31 @@
+#ifndef VANTORIX_JOBS_SYSTEM_NETWORK_JOB_H_
+#define VANTORIX_JOBS_SYSTEM_NETWORK_JOB_H_
+
+#include <cstdint>
+#include <string>
+
+#include "platform/icmp_echo.h"
+#include "runtime/job_handler.h"
+
+namespace vx {
+
+// The network job (type 7): iNetJobType 0 mounts a network share (the local
+// name is the mount point), 1 unmounts one, 2 pings a host up to
+// iNetJobAttempts times, stopping at the first reply; any other type does
+// nothing and succeeds. `echo` is the system's echo interface, null when it
+// could not be opened (`echo_error` says why): a ping job then fails with a
+// line.
+JobOutcome RunNetworkJob(HandlerContext& handler, const JobRun& run, EchoSender* echo,
+                         const std::string& echo_error);
+
+// The status text of an echo request's status code ("Request timed out" for
+// 11010; "ICMP error #" and the code for one without a text).
+std::string EchoStatusText(uint32_t status);
+
+// The folder for the short-lived credential files of network and dial-up
+// jobs: <home>/run, readable by its owner only. Empty when it cannot be made.
+std::string CredentialFolder(HandlerContext& handler);
+
+}  // namespace vx
+
+#endif  // VANTORIX_JOBS_SYSTEM_NETWORK_JOB_H_

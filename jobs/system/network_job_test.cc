@@ -1,0 +1,218 @@
+#include "jobs/system/network_job.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/directory.h"
+#include "runtime/service_context.h"
+#include "store/password_scramble.h"
+#include "testing/fake_clock.h"
+#include "testing/store_fixture.h"
+
+namespace vx {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Plays one outcome per request; fails the test on a request it has no outcome for.
+class ScriptedEcho : public EchoSender {
+ public:
+  explicit ScriptedEcho(std::deque<EchoOutcome> outcomes) : outcomes_(std::move(outcomes)) {}
+  EchoOutcome Send(const std::string& host, int timeout_ms) override {
+    hosts.push_back(host + "/" + std::to_string(timeout_ms));
+    if (outcomes_.empty()) {
+      ADD_FAILURE() << "unexpected echo request to " << host;
+      return {};
+    }
+    EchoOutcome next = outcomes_.front();
+    outcomes_.pop_front();
+    return next;
+  }
+  std::vector<std::string> hosts;
+
+ private:
+  std::deque<EchoOutcome> outcomes_;
+};
+
+EchoOutcome TimedOut(const std::string& address) {
+  return EchoOutcome{true, 0, address, 0, 0, 11010};
+}
+EchoOutcome Answered(const std::string& address) { return EchoOutcome{true, 1, address, 56, 3, 0}; }
+
+class NetworkJobTest : public ::testing::Test {
+ protected:
+  NetworkJobTest() : clock_(At(2002, 4, 15, 10, 30, 0)), context_(&clock_, fixture_.home()) {
+    context_.UseSource(fixture_.source());
+    context_.settings.log_debug_info = true;
+    context_.log.SetStartSettings("", true);
+    fixture_.Set("Config", {{"bSaveDebug", "1"}});
+    fixture_.AddJob("Net", {{"iJobType", "7"}});
+  }
+  ~NetworkJobTest() override {
+    unsetenv("VX_MOUNT");
+    unsetenv("VX_UMOUNT");
+  }
+  void Values(std::initializer_list<std::pair<std::string, std::string>> values) {
+    fixture_.Set("TimedJobs\\Net", values);
+  }
+  bool Run(EchoSender* echo = nullptr, const std::string& echo_error = "") {
+    HandlerContext handler = context_.ForHandlers();
+    return RunNetworkJob(handler, JobRun{"Net", 0, ""}, echo, echo_error) == JobOutcome::kSucceeded;
+  }
+  // A fake mount helper: records its arguments, the mode and text of the
+  // credentials file it was given, and ends with `code`.
+  void FakeHelper(const char* variable, int code) {
+    std::string script = fixture_.home() + "/" + variable;
+    WriteWholeFile(script,
+                   "#!/bin/sh\n"
+                   "echo \"$@\" >> '" +
+                       Record() +
+                       "'\n"
+                       "for a in \"$@\"; do case \"$a\" in credentials=*) f=${a#credentials=};"
+                       " stat -c %a \"$f\" >> '" +
+                       Record() + "'; cat \"$f\" >> '" + Record() +
+                       "';; esac; done\n"
+                       "exit " +
+                       std::to_string(code) + "\n");
+    chmod(script.c_str(), 0755);
+    setenv(variable, script.c_str(), 1);
+  }
+  std::string Record() const { return fixture_.home() + "/helper.txt"; }
+  std::string DebugLog() { return ReadWholeFile(fixture_.home() + "/log/vxdebug.log"); }
+  std::string JobLog() { return ReadWholeFile(fixture_.home() + "/log/vxrun.log"); }
+
+  StoreFixture fixture_;
+  FakeClock clock_;
+  ServiceContext context_;
+};
+
+TEST(EchoStatusTextTest, KnownCodesAndOthers) {
+  EXPECT_EQ(EchoStatusText(0), "No error");
+  EXPECT_EQ(EchoStatusText(11010), "Request timed out");
+  EXPECT_EQ(EchoStatusText(11018), "Bad Destination");
+  EXPECT_EQ(EchoStatusText(11050), "General failure");
+  EXPECT_EQ(EchoStatusText(11255), "Pending");
+  EXPECT_EQ(EchoStatusText(11022), "ICMP error #11022");
+}
+
+TEST_F(NetworkJobTest, PingsTheLoopbackAddressForReal) {
+  IcmpEchoSender echo;
+  std::string error;
+  ASSERT_TRUE(echo.ok(&error)) << error;
+  Values({{"iNetJobType", "2"}, {"sNetJobRemote", "127.0.0.1"}, {"iNetJobAttempts", "3"}});
+  EXPECT_TRUE(Run(&echo));
+  EXPECT_THAT(DebugLog(), HasSubstr("<svc> () Debug:  ping. Received 56 bytes from 127.0.0.1 in "));
+  EXPECT_THAT(DebugLog(),
+              HasSubstr("(Net) Debug:  ping. remote: 127.0.0.1, attempt: 1 successful"));
+  EXPECT_THAT(DebugLog(), Not(HasSubstr("attempt: 2")));
+}
+
+TEST_F(NetworkJobTest, AttemptsStopAtTheFirstReply) {
+  ScriptedEcho echo({TimedOut("192.0.2.7"), Answered("192.0.2.7")});
+  Values({{"iNetJobType", "2"},
+          {"sNetJobRemote", "far.example"},
+          {"iNetJobAttempts", "3"},
+          {"iNetJobTimeout", "500"}});
+  EXPECT_TRUE(Run(&echo));
+  EXPECT_EQ(echo.hosts, (std::vector<std::string>{"far.example/500", "far.example/500"}));
+  std::string log = DebugLog();
+  EXPECT_THAT(log, HasSubstr("() Debug:  ping. Cannot ping host (192.0.2.7) : Request timed out"));
+  EXPECT_THAT(log, HasSubstr("(Net) Debug:  ping. remote: far.example, attempt: 1 failed"));
+  EXPECT_THAT(log, HasSubstr("(Net) Debug:  ping. remote: far.example, attempt: 2 successful"));
+}
+
+TEST_F(NetworkJobTest, PingFailures) {
+  {
+    SCOPED_TRACE("a name that does not resolve gives no reply line");
+    ScriptedEcho echo({EchoOutcome{}});
+    Values({{"iNetJobType", "2"}, {"sNetJobRemote", "nowhere"}});
+    EXPECT_FALSE(Run(&echo));
+    EXPECT_THAT(DebugLog(), Not(HasSubstr("Cannot ping host ()")));
+  }
+  {
+    SCOPED_TRACE("no attempts sends nothing");
+    ScriptedEcho echo({});
+    Values({{"iNetJobAttempts", "0"}});
+    EXPECT_FALSE(Run(&echo));
+  }
+  {
+    SCOPED_TRACE("an error status has its text");
+    ScriptedEcho echo({EchoOutcome{true, 0, "192.0.2.9", 0, 0, 11003}});
+    Values({{"iNetJobAttempts", "1"}});
+    EXPECT_FALSE(Run(&echo));
+    EXPECT_THAT(DebugLog(),
+                HasSubstr("Cannot ping host (192.0.2.9) : Destination host unreachable"));
+  }
+  {
+    SCOPED_TRACE("no echo socket fails with a line");
+    EXPECT_FALSE(Run(nullptr, "no ICMP echo socket: Permission denied"));
+    EXPECT_THAT(JobLog(),
+                HasSubstr("(Net) Job  ping failed: no ICMP echo socket: Permission denied"));
+  }
+}
+
+TEST_F(NetworkJobTest, OtherJobTypesDoNothingAndSucceed) {
+  Values({{"iNetJobType", "3"}});
+  EXPECT_TRUE(Run());
+}
+
+TEST_F(NetworkJobTest, ConnectHandsTheCredentialsInAPrivateFileThatIsRemoved) {
+  FakeHelper("VX_MOUNT", 0);
+  Values({{"sNetJobLocal", "/mnt/x"},
+          {"sNetJobRemote", "\\\\server\\share"},
+          {"sNetJobUserName", "backup"},
+          {"sNetJobPassword", ScrambleForStore("s3cret pw", ScrambleKey{})}});
+  EXPECT_TRUE(Run());
+  std::string record = ReadWholeFile(Record());
+  EXPECT_THAT(record, HasSubstr("-t cifs //server/share /mnt/x -o credentials=" + fixture_.home() +
+                                "/run/credentials."));
+  EXPECT_THAT(record, HasSubstr("600\nusername=backup\npassword=s3cret pw\n"));
+  EXPECT_THAT(record.substr(0, record.find('\n')), Not(HasSubstr("s3cret")))
+      << "never on the command line";
+  EXPECT_EQ(ListDirectory(fixture_.home() + "/run").value().size(), 0u);
+  EXPECT_THAT(DebugLog(),
+              HasSubstr("Debug:  connect. local: /mnt/x remote: \\\\server\\share successful"));
+  EXPECT_THAT(JobLog() + DebugLog(), Not(HasSubstr("s3cret")));
+}
+
+TEST_F(NetworkJobTest, ConnectFailures) {
+  FakeHelper("VX_MOUNT", 32);
+  Values({{"sNetJobLocal", "/mnt/x"}, {"sNetJobRemote", "//server/share"}});
+  EXPECT_FALSE(Run());
+  EXPECT_THAT(DebugLog(),
+              HasSubstr("Debug:  connect. local: /mnt/x remote: //server/share failed"));
+
+  Values({{"iNetJobResType", "2"}});
+  EXPECT_FALSE(Run());
+  EXPECT_THAT(JobLog(), HasSubstr("Job  connect failed: Cannot be set when ResourseType is rtAny"));
+
+  Values({{"iNetJobResType", "1"}, {"sNetJobUserName", "a\ndomain=evil"}});
+  FakeHelper("VX_MOUNT", 0);
+  EXPECT_FALSE(Run()) << "a line break could add credentials-file options";
+}
+
+TEST_F(NetworkJobTest, DisconnectUsesTheTrimmedLocalNameElseTheRemoteOne) {
+  FakeHelper("VX_UMOUNT", 0);
+  Values({{"iNetJobType", "1"},
+          {"sNetJobLocal", " /mnt/x "},
+          {"sNetJobRemote", "\\\\s\\share"},
+          {"bNetJobForce", "1"}});
+  EXPECT_TRUE(Run());
+  Values({{"sNetJobLocal", "  "}, {"bNetJobForce", "0"}});
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(ReadWholeFile(Record()), "--lazy /mnt/x\n//s/share\n");
+  FakeHelper("VX_UMOUNT", 1);
+  EXPECT_FALSE(Run());
+  EXPECT_THAT(DebugLog(), HasSubstr("Debug:  disconnect. local:    remote: \\\\s\\share failed"));
+}
+
+}  // namespace
+}  // namespace vx

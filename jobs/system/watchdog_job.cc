@@ -1,0 +1,153 @@
+#include "jobs/system/watchdog_job.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jobs/files/directory_file_count.h"
+#include "jobs/files/drive_space.h"
+#include "jobs/files/window_titles.h"
+#include "jobs/system/process_name.h"
+#include "platform/file_info.h"
+#include "platform/local_time.h"
+#include "platform/process_list.h"
+#include "platform/service_manager.h"
+#include "runtime/idle_time.h"
+#include "store/brell_reg_ini_file.h"
+
+namespace vx {
+namespace {
+
+constexpr int kMaxConditions = 255;
+
+class Watchdog {
+ public:
+  Watchdog(HandlerContext& handler, const std::string& job, TBrellRegIniFile& store,
+           LocalDateTime& idle_reference)
+      : handler_(handler), job_(job), store_(store), idle_reference_(idle_reference) {}
+
+  bool Run() {
+    bool result = true;
+    for (int n = 1; n <= kMaxConditions; ++n) {
+      std::string index = std::to_string(n);
+      int32_t kind = store_.ReadNumber(job_, "iWatchDogJobType" + index, 0);
+      if (kind == 0) break;
+      std::string subject = store_.ReadText(job_, "sWatchDogDataS" + index, "");
+      switch (kind) {
+        case 1:
+          result = ProcessRunning(subject);
+          break;
+        case 2:
+          if (!DiskSpace(subject, store_.ReadNumber(job_, "IWatchDogDataI" + index, 10))) {
+            result = false;
+          }
+          break;
+        case 3:
+          if (!MaxFiles(subject, store_.ReadNumber(job_, "IWatchDogDataI" + index, 100))) {
+            result = false;
+          }
+          break;
+        case 4:
+          result = FileFound(subject, store_.ReadNumber(job_, "IWatchDogDataI" + index, 0));
+          break;
+        case 5:
+          result = ServiceRunning(subject, store_.ReadText(job_, "sWatchDogDataS2" + index, ""));
+          break;
+        case 6:
+          result = Idle(store_.ReadNumber(job_, "iWatchDogDataI" + index, 10));
+          break;
+        case 7:
+          result = WindowRunning(subject);
+          break;
+        default:
+          break;
+      }
+    }
+    return result;
+  }
+
+ private:
+  void Debug(const std::string& line) {
+    if (handler_.debug) handler_.log.Log(line, job_);
+  }
+
+  bool ProcessRunning(const std::string& name) {
+    Debug("Debug:  Watchdog checking for process running: " + name);
+    for (const ProcessEntry& process : ListProcesses()) {
+      if (ProcessHasName(process, name)) return true;
+    }
+    return false;
+  }
+
+  // True when the drive has room or the subject names no drive (an upper-case
+  // letter, as the editor never writes one, tests nothing).
+  bool DiskSpace(const std::string& subject, int32_t required) {
+    if (!NamesDrive(subject)) return true;
+    int64_t free_mb = FreeMegabytes(DriveRoot(handler_.source, subject));
+    Debug("Debug:  Watchdog checking for disk space, drive: " + subject +
+          " test: " + std::to_string(required) + " actual: " + std::to_string(free_mb));
+    return free_mb >= required;
+  }
+
+  bool MaxFiles(const std::string& dir, int32_t most) {
+    int count = DirectoryFileCount(dir);
+    Debug("Debug:  Watchdog checking for max files, dir: " + dir +
+          " test: " + std::to_string(most) + " actual: " + std::to_string(count));
+    if (count == -1) Debug("Debug:  Watchdog dir not found: " + dir);
+    return count <= most;
+  }
+
+  bool FileFound(const std::string& path, int32_t date_rule) {
+    std::optional<FileInfo> info = StatFile(path);
+    if (!info || info->kind == FileKind::kDirectory) return false;
+    LocalDateTime modified = LocalTimeOf(info->modified_ns);
+    LocalDateTime now = handler_.clock.Now();
+    bool today = modified.DayNumber() == now.DayNumber();
+    bool result = !(today && date_rule == 2) && !(!today && date_rule == 1);
+    Debug(std::string("Debug:  Watchdog file ") + (result ? "found: " : "not found: ") + path);
+    return result;
+  }
+
+  bool ServiceRunning(const std::string& computer, const std::string& display_name) {
+    bool running = ServiceIsRunning(computer, ServiceUnitName(computer, display_name));
+    Debug("Debug:  Watchdog: service: " + display_name + "\\" + computer +
+          (running ? " is running" : " is not running"));
+    return running;
+  }
+
+  bool Idle(int32_t minutes) {
+    LocalDateTime now = handler_.clock.Now();
+    uint32_t idle = IdleMinutes(idle_reference_, now);
+    bool result = minutes < 0 || idle >= static_cast<uint32_t>(minutes);
+    if (result) idle_reference_ = now;
+    Debug("Debug:  Watchdog: idle minutes: " + std::to_string(idle) + " (" +
+          std::to_string(minutes) + ")" + (result ? " successful" : " failed"));
+    return result;
+  }
+
+  bool WindowRunning(const std::string& title) {
+    Debug("Debug:  Watchdog checking for window running: " + title);
+    std::vector<std::string> titles;
+    ListWindowTitles(titles);
+    for (const std::string& open : titles) {
+      if (open == title) return true;
+    }
+    return false;
+  }
+
+  HandlerContext& handler_;
+  const std::string& job_;
+  TBrellRegIniFile& store_;
+  LocalDateTime& idle_reference_;
+};
+
+}  // namespace
+
+JobOutcome RunWatchdogJob(HandlerContext& handler, const JobRun& run,
+                          LocalDateTime& idle_reference) {
+  TBrellRegIniFile store(handler.source, handler.job_group_key);
+  Watchdog watchdog(handler, run.job_name, store, idle_reference);
+  return watchdog.Run() ? JobOutcome::kSucceeded : JobOutcome::kFailed;
+}
+
+}  // namespace vx

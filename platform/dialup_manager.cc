@@ -1,0 +1,96 @@
+#include "platform/dialup_manager.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "platform/run_command.h"
+
+namespace vx {
+namespace {
+
+std::string Nmcli() { return ExternalCommand("nmcli"); }
+
+// One secret line per kind of dial-up link, since the profile's kind is not
+// known here; nmcli takes the one the link asks for.
+std::string PasswordFile(const std::string& password, const std::string& scratch_dir) {
+  std::string path = scratch_dir + "/dialup.XXXXXX";
+  int fd = mkostemp(path.data(), O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string text;
+  for (const char* setting : {"gsm.password", "cdma.password", "pppoe.password",
+                              "vpn.secrets.password", "802-1x.password"}) {
+    text += std::string(setting) + ":" + password + "\n";
+  }
+  bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (close(fd) != 0 || !written) {
+    unlink(path.c_str());
+    return "";
+  }
+  return path;
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+bool DialupAvailable() {
+  std::string output;
+  return RunCommandForOutput({Nmcli(), "--version"}, &output) == 0;
+}
+
+std::optional<std::vector<std::string>> ActiveDialupConnections() {
+  std::string output;
+  if (RunCommandForOutput({Nmcli(), "-t", "-f", "NAME", "connection", "show", "--active"},
+                          &output) != 0) {
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    // Terse output escapes ":" and "\" with a backslash.
+    std::string name;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\\' && i + 1 < line.size()) ++i;
+      name += line[i];
+    }
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
+}
+
+int DialConnection(const std::string& name, const std::string& password,
+                   const std::string& scratch_dir, std::string* error_text) {
+  if (password.find('\n') != std::string::npos) {
+    *error_text = "a password cannot hold a line break";
+    return -1;
+  }
+  std::vector<std::string> argv = {Nmcli(), "connection", "up", "id", name};
+  std::string secrets;
+  if (!password.empty()) {
+    secrets = PasswordFile(password, scratch_dir);
+    if (secrets.empty()) {
+      *error_text = "cannot write the password file in " + scratch_dir;
+      return -1;
+    }
+    argv.insert(argv.end(), {"passwd-file", secrets});
+  }
+  std::string output, errors;
+  int code = RunCommandForOutput(argv, &output, &errors);
+  if (!secrets.empty()) unlink(secrets.c_str());
+  if (code != 0) *error_text = Trimmed(errors.empty() ? output : errors);
+  return code;
+}
+
+bool HangUpConnection(const std::string& name) {
+  std::string output, errors;
+  return RunCommandForOutput({Nmcli(), "connection", "down", "id", name}, &output, &errors) == 0;
+}
+
+}  // namespace vx
