@@ -5,6 +5,7 @@ packages=(
   build-essential cmake pkg-config clang
   libsqlite3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   libmspack-dev mscompress faketime python3
+  libcurl4-openssl-dev python3-aiosmtpd openssl netbase media-types
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "followup/chaining.h"
+#include "jobs/system/email_job.h"
 #include "service/program_launch.h"
 
 namespace vx {
@@ -24,6 +25,9 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
   types.Set(0, [&context](HandlerContext&, const JobRun& run) {
     return LaunchProgram(context, run.slot, run.start_directory) ? JobOutcome::kLaunched
                                                                  : JobOutcome::kLaunchFailed;
+  });
+  types.Set(6, [&context](HandlerContext& handler, const JobRun& run) {
+    return RunEmailJob(handler, run, *context.launcher, context.mail, context.settings.log_emails);
   });
   types.Set(9, Refused("Vantorix <service> cannot run keystroke emulation job"));
   types.Set(10, Refused("Vantorix <service> cannot run \"Memora!\" notes job"));
