@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "service/mainform.h"
+#include "store/password_scramble.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_process_launcher.h"
 #include "testing/smtp_test_server.h"
@@ -120,6 +121,23 @@ TEST_F(NotificationTest, RefusedMailIsReportedInTheLogOnly) {
   EXPECT_THAT(log, HasSubstr("(Backup) Debug:  smtp email failed:  5.1.1 No such user here\r\n"));
   EXPECT_THAT(log, HasSubstr("(Backup) Job  Email Notification:  failed\r\n"));
   EXPECT_EQ(fixture_.Get("TimedJobs\\Backup", "bLastStartStatus"), "1");
+}
+
+TEST_F(NotificationTest, RefusedLogonKeepsThePasswordOutOfTheLogs) {
+  SmtpTestServer server("save", {"--auth", "mailer:right-pw"});
+  UseServer(server);
+  fixture_.Set("Email", {{"sSMTPAuthUser", "mailer"},
+                         {"sSMTPAuthPassword", ScrambleForStore("wrong-pw", ScrambleKey{})}});
+  AddProgram("Backup", {{"bNotifyCode", "1"},
+                        {"iNotifyType", "1"},
+                        {"bNotifyEnds", "1"},
+                        {"sNotifyRecipSucc0", "admin@example.com"}});
+  RunProgram(0);
+  std::string log = JobLog();
+  EXPECT_THAT(log, HasSubstr("(Backup) Debug:  smtp email failed:  5.7.8 Authentication "
+                             "credentials invalid\r\n"));
+  EXPECT_THAT(log, Not(HasSubstr("wrong-pw")));
+  EXPECT_EQ(server.message_count(), 0);
 }
 
 TEST_F(NotificationTest, EventLogEntriesForSuccessAndFailure) {

@@ -11,8 +11,10 @@
 #include "logs/log_paths.h"
 #include "platform/posix_process_launcher.h"
 #include "runtime/service_context.h"
+#include "service/mainform.h"
 #include "testing/child_process.h"
 #include "testing/fake_clock.h"
+#include "testing/fake_process_launcher.h"
 #include "testing/smtp_test_server.h"
 #include "testing/store_fixture.h"
 #include "testing/test_name.h"
@@ -130,6 +132,15 @@ TEST_F(EmailJobTest, IndividualMessagesLetTheLastSendDecide) {
                                   "0 successful\r\n"));
   EXPECT_THAT(JobLog(), HasSubstr("(LastBad) Email job:  failed\r\n"));
   EXPECT_THAT(JobLog(), HasSubstr("(LastBad) Email job  failed\r\n"));
+}
+
+TEST_F(EmailJobTest, SilentServerFailsTheJobWhileTheServiceTicks) {
+  SmtpTestServer server("silent");
+  UseServer(server);
+  AddJob("Stuck", {{"sEmailRecip0", "a@example.com"}});
+  EXPECT_EQ(Run("Stuck"), JobOutcome::kFailed);
+  EXPECT_GT(pumps_, 1) << "the wait lets the tick run nested passes";
+  EXPECT_THAT(JobLog(), HasSubstr("(Stuck) Email job:  failed\r\n"));
 }
 
 TEST_F(EmailJobTest, NoRecipientsFailsWithoutServerContact) {
@@ -309,6 +320,40 @@ TEST_F(EmailJobTest, LocalMailFailuresAreHandled) {
   EXPECT_EQ(Run("NoMail"), JobOutcome::kFailed);
   unsetenv("VX_SENDMAIL");
   EXPECT_THAT(JobLog(), HasSubstr("(NoMail) MAPI services are not available on this system\r\n"));
+}
+
+// One run through the job loop: while the send waits on a silent server, the
+// pump runs nested passes of the tick, which start no other job.
+TEST(EmailJobLoopTest, NestedPassesRunWhileTheSendWaits) {
+  StoreFixture fixture;
+  FakeClock clock(At(2002, 4, 15, 10, 29, 59));
+  FakeProcessLauncher launcher;
+  SmtpTestServer server("silent");
+  fixture.Set("NT Service", {{"bNewJobsToRead", "0"}});
+  fixture.Set("Email",
+              {{"sSMTPServer", "127.0.0.1"}, {"iSMTPPort", std::to_string(server.port())}});
+  fixture.AddJob(
+      "Mail",
+      {{"iHour", "10"}, {"iMin", "30"}, {"iJobType", "6"}, {"sEmailRecip0", "a@example.com"}});
+  fixture.AddJob("Other", {{"iHour", "10"}, {"iMin", "30"}, {"iSec", "2"}, {"sProgram", "/bin/o"}});
+  TMainform service(fixture.home(), &clock, &fixture.hives(), &launcher);
+  service.Start();
+  service.context().mail.smtp_service_port = [] { return std::nullopt; };
+  service.context().mail.smtp_timeout_seconds = 1;
+  int nested = 0;
+  service.context().pump = [&] {
+    if (nested == 3) return;
+    ++nested;
+    clock.AdvanceSeconds(1);
+    service.Tick();
+  };
+  clock.AdvanceSeconds(1);
+  service.Tick();
+  EXPECT_EQ(nested, 3);
+  EXPECT_TRUE(launcher.starts().empty()) << "Other's second passed inside the send";
+  std::string log = ReadWholeFile(fixture.home() + "/log/vxrun.log");
+  EXPECT_THAT(log, HasSubstr("(Mail) Job . process failed\r\n"));
+  EXPECT_EQ(service.context().running_count, 0);
 }
 
 }  // namespace
