@@ -34,7 +34,7 @@ class NotificationTest : public ::testing::Test {
   }
   void Start() {
     service_ = std::make_unique<TMainform>(fixture_.home(), &clock_, &fixture_.hives(), &launcher_);
-    service_->context().mail.smtp_service_port = [] { return std::nullopt; };
+    service_->context().mail.service_port = [](const std::string&) { return std::nullopt; };
     service_->context().mail.event_log_socket = event_log_.path();
     service_->Start();
   }

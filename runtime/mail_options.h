@@ -14,8 +14,10 @@ namespace vx {
 // service keeps the defaults; tests point them at servers of their own (a
 // services database without "smtp", a short wait, their own log socket).
 struct MailOptions {
-  // The port the services database gives for SMTP; nullopt lets iSMTPPort decide.
-  std::function<std::optional<int>()> smtp_service_port = [] { return ServicePort("smtp", "tcp"); };
+  // The port the services database gives for a service over TCP ("smtp", or
+  // "submissions" for SMTPS); nullopt lets iSMTPPort decide.
+  std::function<std::optional<int>(const std::string& service)> service_port =
+      [](const std::string& service) { return ServicePort(service, "tcp"); };
   // Limit of every wait of an SMTP dialogue.
   int smtp_timeout_seconds = 60;
   std::string event_log_socket = kSyslogSocket;

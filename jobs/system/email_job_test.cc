@@ -33,7 +33,7 @@ class EmailJobTest : public ::testing::Test {
  protected:
   EmailJobTest() : clock_(At(2002, 4, 15, 10, 30, 0)), context_(&clock_, fixture_.home()) {
     context_.source = fixture_.source();
-    context_.mail.smtp_service_port = [] { return std::nullopt; };
+    context_.mail.service_port = [](const std::string&) { return std::nullopt; };
     context_.mail.smtp_timeout_seconds = 2;
     context_.settings.log_debug_info = true;
     context_.log = LogWriter(context_.source, &clock_, fixture_.home());
@@ -338,7 +338,7 @@ TEST(EmailJobLoopTest, NestedPassesRunWhileTheSendWaits) {
   fixture.AddJob("Other", {{"iHour", "10"}, {"iMin", "30"}, {"iSec", "2"}, {"sProgram", "/bin/o"}});
   TMainform service(fixture.home(), &clock, &fixture.hives(), &launcher);
   service.Start();
-  service.context().mail.smtp_service_port = [] { return std::nullopt; };
+  service.context().mail.service_port = [](const std::string&) { return std::nullopt; };
   service.context().mail.smtp_timeout_seconds = 1;
   int nested = 0;
   service.context().pump = [&] {

@@ -57,7 +57,11 @@ bool SmtpSend(const MailEnvironment& env, const MailInputs& inputs, std::string*
   request.auth_password = UnscrambleStoredPassword(store.ReadText("Email", "sSMTPAuthPassword", ""),
                                                    store.ini_mode(), ReadScrambleKey(store));
   request.verify_certificate = store.ReadFlag("Email", "bSMTPCheckCertificate", true);
-  request.port = env.options.smtp_service_port().value_or(fallback_port);
+  // SMTPS has a port of its own in the services database.
+  request.port =
+      env.options
+          .service_port(request.security == SmtpSecurity::kImplicitTls ? "submissions" : "smtp")
+          .value_or(fallback_port);
   request.timeout_seconds = env.options.smtp_timeout_seconds;
   size_t at = sender.address.find('@');
   request.helo_domain = at == std::string::npos ? "" : sender.address.substr(at + 1);

@@ -22,7 +22,7 @@ class SmtpSendTest : public ::testing::Test {
   SmtpSendTest()
       : clock_(At(2002, 4, 15, 10, 30, 0)),
         env_{fixture_.source(), clock_, launcher_, options_, [this] { ++pumps_; }} {
-    options_.smtp_service_port = [] { return std::nullopt; };
+    options_.service_port = [](const std::string&) { return std::nullopt; };
     options_.smtp_timeout_seconds = 1;
   }
   void UseServer(int port) {
@@ -80,7 +80,9 @@ TEST_F(SmtpSendTest, ServicesDatabaseWinsOverTheFallbackPort) {
   SmtpTestServer server;
   UseServer(1);
   int port = server.port();
-  options_.smtp_service_port = [port] { return port; };
+  options_.service_port = [port](const std::string& service) {
+    return service == "smtp" ? std::optional<int>(port) : std::nullopt;
+  };
   EXPECT_TRUE(Send());
   EXPECT_THAT(server.Message(1), HasSubstr("rcpt: a@example.com\n"));
 }
