@@ -7,6 +7,7 @@
 #include "jobs/system/custom_mailer.h"
 #include "jobs/system/local_mail_send.h"
 #include "jobs/system/mail_environment.h"
+#include "jobs/system/numbered_list.h"
 #include "jobs/system/smtp_send.h"
 #include "jobs/system/text_file_lines.h"
 #include "logs/date_text.h"
@@ -18,22 +19,8 @@
 namespace vx {
 namespace {
 
-constexpr int kMaxListEntries = 256;
 constexpr int kMaxVariables = 256;
-constexpr size_t kEntryLimit = 255;
 constexpr char kParagraph[] = "\r\n\r\n";
-
-// The entries name0, name1, ... up to the first empty one, each cut to 255.
-std::vector<std::string> ReadList(TBrellRegIniFile& store, const std::string& job,
-                                  const std::string& name) {
-  std::vector<std::string> entries;
-  for (int n = 0; n < kMaxListEntries; ++n) {
-    std::string entry = store.ReadText(job, name + std::to_string(n), "").substr(0, kEntryLimit);
-    if (entry.empty()) break;
-    entries.push_back(entry);
-  }
-  return entries;
-}
 
 // "Variable "name" value is: value" for an existing boolean, integer or text
 // variable; nothing for another type or a name that is not defined.
@@ -108,10 +95,10 @@ std::optional<bool> SendEmail(ServiceContext& context, TBrellRegIniFile& store, 
 
   std::string text = MessageBody(context, store, ended, success, message, job);
   std::vector<std::string> recipients =
-      ReadList(store, job, success ? "sNotifyRecipSucc" : "sNotifyRecipFail");
+      ReadNumberedList(store, job, success ? "sNotifyRecipSucc" : "sNotifyRecipFail");
   std::vector<std::string> attachments;
   for (const std::string& path :
-       ReadList(store, job, success ? "sNotifyAttachSucc" : "sNotifyAttachFail")) {
+       ReadNumberedList(store, job, success ? "sNotifyAttachSucc" : "sNotifyAttachFail")) {
     if (StatFile(path)) attachments.push_back(path);
   }
   std::string subject = store.ReadText(job, success ? "sNotifySubjSucc" : "sNotifySubjFail",

@@ -6,6 +6,7 @@
 
 #include "jobs/system/custom_mailer.h"
 #include "jobs/system/local_mail_send.h"
+#include "jobs/system/numbered_list.h"
 #include "jobs/system/smtp_send.h"
 #include "jobs/system/text_file_lines.h"
 #include "store/brell_reg_ini_file.h"
@@ -14,7 +15,6 @@ namespace vx {
 namespace {
 
 constexpr int kMaxTextLines = 1001;
-constexpr int kMaxListEntries = 256;
 constexpr size_t kValueLimit = 255;
 // The reader's default that stands for a missing text value.
 constexpr char kMissing[] = "\\\\\\";
@@ -48,13 +48,7 @@ class EmailValues {
   std::string SingleText() { return Cut("sEmailText").value_or(""); }
   // name0, name1, ... up to the first empty one.
   std::vector<std::string> List(const std::string& name) {
-    std::vector<std::string> entries;
-    for (int n = 0; n < kMaxListEntries; ++n) {
-      std::string entry = Cut(name + std::to_string(n)).value_or("");
-      if (entry.empty()) break;
-      entries.push_back(entry);
-    }
-    return entries;
+    return ReadNumberedList(store_, job_, name);
   }
 
  private:
