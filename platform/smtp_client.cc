@@ -142,7 +142,11 @@ SmtpResult SendSmtp(const SmtpRequest& request, const std::function<void()>& pum
       code = message->data.result;
       break;
     }
-    if (running == 0) continue;
+    if (running == 0) {
+      // Nothing runs and nothing finished: the transfer cannot go on.
+      code = CURLE_FAILED_INIT;
+      break;
+    }
     curl_multi_poll(multi, nullptr, 0, kPumpIntervalMs, nullptr);
     if (pump) pump();
   }
