@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include "service/mainform.h"
 #include "store/password_scramble.h"
@@ -138,6 +140,26 @@ TEST_F(NotificationTest, RefusedLogonKeepsThePasswordOutOfTheLogs) {
                              "credentials invalid\r\n"));
   EXPECT_THAT(log, Not(HasSubstr("wrong-pw")));
   EXPECT_EQ(server.message_count(), 0);
+}
+
+TEST_F(NotificationTest, LocalMailSystemGetsTheFirst255Characters) {
+  std::string record = dir_.File("message");
+  std::string sendmail = dir_.File("sendmail");
+  WriteWholeFile(sendmail, "#!/bin/sh\ncat > " + record + "\n");
+  chmod(sendmail.c_str(), 0755);
+  setenv("VX_SENDMAIL", sendmail.c_str(), 1);
+  AddProgram("Backup", {{"bNotifyCode", "1"},
+                        {"iNotifyType", "0"},
+                        {"bNotifyEnds", "1"},
+                        {"sNotifyMessageSuccEnd", std::string(300, 'm')},
+                        {"sNotifyRecipSucc0", "admin@example.com"}});
+  RunProgram(0);
+  unsetenv("VX_SENDMAIL");
+  std::string message = ReadWholeFile(record);
+  EXPECT_THAT(message, HasSubstr("Subject: Automatic Email Notification\r\n"));
+  std::string status = "2002-04-15 10:30:01 am Job: Backup ended status: successful \r\n\r\n";
+  EXPECT_THAT(message, HasSubstr(status + std::string(255 - status.size(), 'm') + "\r\n"));
+  EXPECT_THAT(JobLog(), HasSubstr("(Backup) Debug:  email: MAPI - recipients: 1 successful\r\n"));
 }
 
 TEST_F(NotificationTest, EventLogEntriesForSuccessAndFailure) {
