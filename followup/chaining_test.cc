@@ -14,7 +14,7 @@ namespace {
 using ::testing::HasSubstr;
 
 // The service with its own follow-up on the fake clock; jobs here are of types
-// that run inside the pass (19 runs another job, 6 has no handler and fails).
+// that run inside the pass (19 runs another job, 6 without recipients fails).
 class ChainingTest : public ::testing::Test {
  protected:
   ChainingTest() : clock_(At(2002, 4, 15, 10, 29, 58)) {
@@ -30,7 +30,7 @@ class ChainingTest : public ::testing::Test {
       service_->Tick();
     }
   }
-  // A job that fails at 10:30 (type 6 has no handler in this build).
+  // A job that fails at 10:30 (an e-mail job without recipients).
   void AddFailingJob(const std::string& name,
                      std::initializer_list<std::pair<std::string, std::string>> values) {
     fixture_.AddJob(name, {{"iHour", "10"}, {"iMin", "30"}, {"iJobType", "6"}});

@@ -14,6 +14,7 @@
 #include "runtime/global_settings.h"
 #include "runtime/job_handler.h"
 #include "runtime/job_table.h"
+#include "runtime/mail_options.h"
 #include "store/store_source.h"
 
 namespace vx {
@@ -66,6 +67,7 @@ struct ServiceContext {
   // Runs a nested pass when the timer is due (set by the host); empty in tests
   // that drive the passes themselves.
   std::function<void()> pump;
+  MailOptions mail;
   std::string job_group = "Default";
   std::string job_group_key_suffix = "\\TimedJobs";
 

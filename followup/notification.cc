@@ -1,0 +1,178 @@
+#include "followup/notification.h"
+
+#include <optional>
+#include <vector>
+
+#include "jobs/files/bool_text.h"
+#include "jobs/system/custom_mailer.h"
+#include "jobs/system/local_mail_send.h"
+#include "jobs/system/mail_environment.h"
+#include "jobs/system/numbered_list.h"
+#include "jobs/system/smtp_send.h"
+#include "jobs/system/text_file_lines.h"
+#include "logs/date_text.h"
+#include "platform/file_info.h"
+#include "platform/syslog_socket.h"
+#include "platform/user_name.h"
+#include "store/brell_reg_ini_file.h"
+
+namespace vx {
+namespace {
+
+constexpr int kMaxVariables = 256;
+constexpr char kParagraph[] = "\r\n\r\n";
+
+// "Variable "name" value is: value" for an existing boolean, integer or text
+// variable; nothing for another type or a name that is not defined.
+std::optional<std::string> VariableText(ServiceContext& context, const std::string& name) {
+  TBrellRegIniFile root(context.source, kRootKey);
+  for (int n = 0; n < kMaxVariables; ++n) {
+    std::string index = std::to_string(n);
+    std::string entry = root.ReadText("Variables", "VarName" + index, "");
+    if (entry.empty()) return std::nullopt;
+    if (entry != name) continue;
+    std::string prefix = "Variable \"" + name + "\" value is: ";
+    switch (root.ReadNumber("Variables", "VarType" + index, 0)) {
+      case 0:
+        return prefix + BoolText(root.ReadFlag("Variables", "VarBool" + index, true));
+      case 1:
+        return prefix + std::to_string(root.ReadNumber("Variables", "VarInt" + index, 0));
+      case 2:
+        return prefix + root.ReadText("Variables", "VarStr" + index, "");
+      default:
+        return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string MessageBody(ServiceContext& context, TBrellRegIniFile& store, bool ended, bool success,
+                        const std::string& message, const std::string& job) {
+  LocalDateTime now = context.clock->Now();
+  std::string text = DateText(now) + " " + TimeText(now) + " Job: " + job +
+                     (ended ? " ended " : " started ") +
+                     "status:" + (success ? " successful " : " failed ");
+  const char* message_value = success
+                                  ? (ended ? "sNotifyMessageSuccEnd" : "sNotifyMessageSuccStart")
+                                  : (ended ? "sNotifyMessageFailEnd" : "sNotifyMessageFailStart");
+  std::string job_message = store.ReadText(job, message_value, "");
+  if (!job_message.empty()) text += kParagraph + job_message;
+  if (store.ReadFlag(job, success ? "bNotShowSuccVar" : "bNotShowFailVar", false)) {
+    std::optional<std::string> variable =
+        VariableText(context, store.ReadText(job, success ? "sNotSuccVar" : "sNotFailVar", ""));
+    if (variable) text += kParagraph + *variable;
+  }
+  if (!success && store.ReadFlag(job, "bNotifyFailInfo", false) && !message.empty()) {
+    text += kParagraph + message;
+  }
+  std::string file = store.ReadText(job, success ? "sNotifyFileSucc" : "sNotifyFileFail", "");
+  if (!file.empty()) {
+    std::optional<std::vector<std::string>> lines = ReadTextFileLines(file);
+    if (lines && !lines->empty()) {
+      text += kParagraph;
+      for (const std::string& line : *lines) text += line + "\r\n";
+    }
+  }
+  return text;
+}
+
+// Sends the e-mail of this phase and outcome when the job asks for one;
+// nullopt when no transport was used.
+std::optional<bool> SendEmail(ServiceContext& context, TBrellRegIniFile& store, bool ended,
+                              bool success, const std::string& message, const std::string& job) {
+  int32_t type = store.ReadNumber(job, "iNotifyType", 0);
+  bool starts = store.ReadFlag(job, "bNotifyStarts", false);
+  bool ends = store.ReadFlag(job, "bNotifyEnds", false);
+  bool startf = store.ReadFlag(job, "bNotifyStartf", false);
+  bool endf = store.ReadFlag(job, "bNotifyEndf", false);
+  auto debug = [&](const std::string& line) {
+    if (context.debug()) context.log.Log(line, job);
+  };
+  debug("Debug:  Starting Email Notification, flags: " + std::to_string(type) + "," +
+        BoolText(starts) + "," + BoolText(ends) + "," + BoolText(startf) + "," + BoolText(endf));
+  bool wanted = ended ? (success ? ends : endf) : (success ? starts : startf);
+  if (!wanted || type < 0 || type > 2) return std::nullopt;
+
+  std::string text = MessageBody(context, store, ended, success, message, job);
+  std::vector<std::string> recipients =
+      ReadNumberedList(store, job, success ? "sNotifyRecipSucc" : "sNotifyRecipFail");
+  std::vector<std::string> attachments;
+  for (const std::string& path :
+       ReadNumberedList(store, job, success ? "sNotifyAttachSucc" : "sNotifyAttachFail")) {
+    if (StatFile(path)) attachments.push_back(path);
+  }
+  std::string subject = store.ReadText(job, success ? "sNotifySubjSucc" : "sNotifySubjFail",
+                                       "Automatic Email Notification");
+  MailEnvironment env{context.source, *context.clock, *context.launcher, context.mail,
+                      context.pump};
+  bool sent = false;
+  switch (type) {
+    case 1: {
+      MailInputs inputs{subject, {text}, recipients, attachments, {}, {}};
+      std::string last_error;
+      sent = SmtpSend(env, inputs, &last_error);
+      debug(sent ? "Debug:  email: SMTP - recipients: " + std::to_string(recipients.size()) +
+                       " successful"
+                 : "Debug:  smtp email failed: " + last_error);
+      break;
+    }
+    case 0: {
+      LocalMailResult result = LocalMailSend(env, subject, text, recipients, attachments);
+      if (!result.error.empty()) context.log.Log(result.error, job);
+      sent = result.code == kMapiSuccess && result.error.empty();
+      debug("Debug:  email: MAPI - recipients: " + std::to_string(recipients.size()) +
+            (sent ? " successful" : " failed"));
+      break;
+    }
+    default:
+      sent = StartCustomMailer(env, {recipients.empty() ? "" : recipients.front(), text, subject});
+      debug(sent ? "Debug:  email: Custom Emailer  successful"
+                 : "Debug:  email: Custom Emailer  failed");
+      break;
+  }
+  return sent;
+}
+
+void WriteEventLog(ServiceContext& context, TBrellRegIniFile& store, bool success,
+                   const std::string& job) {
+  TBrellRegIniFile root(context.source, kRootKey);
+  if (root.ReadNumber("Config", "iNTEventLogActive", 0) == 0) return;
+  if (!store.ReadFlag(job, "bWriteToEventLog", false)) return;
+  int32_t log_type = root.ReadNumber("Config", "iNTEventLogType", 0);
+  if (success ? log_type != 0 && log_type != 1 : log_type != 0 && log_type != 2) return;
+  std::string entry = "Job: " + job +
+                      (success ? " completed successfully" : " completed with failure status") +
+                      " [event ID " + std::to_string(store.ReadNumber(job, "iEventLogId", 1)) +
+                      ", category 0, " + (success ? "audit success" : "audit failure");
+  if (root.ReadFlag("Config", "bNTEventLogUser", false)) entry += ", user " + CurrentUserName();
+  entry += "]";
+  SendSyslog(context.mail.event_log_socket,
+             success ? SyslogSeverity::kInfo : SyslogSeverity::kError, "Vantorix",
+             context.clock->Now(), entry);
+}
+
+}  // namespace
+
+bool SendNotification(ServiceContext& context, bool start, NotifyPhase phase, bool success,
+                      const std::string& message, const std::string& job_name) {
+  bool ended = phase == NotifyPhase::kRun && !start;
+  const char* phase_switch = phase == NotifyPhase::kPrestart ? "bNotifyonPrestart"
+                             : ended                         ? "bNotifyonEnd"
+                                                             : "bNotifyonStart";
+  TBrellRegIniFile root(context.source, kRootKey);
+  if (!root.ReadFlag("Email", phase_switch, true)) return false;
+  TBrellRegIniFile store(context.source, context.JobGroupKey());
+  std::optional<bool> sent;
+  if (store.ReadFlag(job_name, "bNotifyCode", false)) {
+    sent = SendEmail(context, store, ended, success, message, job_name);
+    if (sent && context.settings.log_emails) {
+      context.log.Log(
+          *sent ? "Job  Email Notification:  successful" : "Job  Email Notification:  failed",
+          job_name);
+    }
+  }
+  WriteEventLog(context, store, success, job_name);
+  return sent.value_or(false);
+}
+
+}  // namespace vx

@@ -1,0 +1,23 @@
+#include "jobs/system/custom_mailer.h"
+
+#include "platform/command_line.h"
+#include "store/brell_reg_ini_file.h"
+
+namespace vx {
+
+bool StartCustomMailer(const MailEnvironment& env, const std::vector<std::string>& fields) {
+  TBrellRegIniFile store(env.source, kRootKey);
+  std::string program = store.ReadText("Email", "sCustomEmailPath", "");
+  std::string params = store.ReadText("Email", "sCustomEmailParam", "");
+  if (program.empty()) return false;
+  ProcessStart request;
+  request.argv.push_back(program);
+  std::vector<std::string> fixed;
+  std::string error;
+  if (!SplitCommandLine(params, &fixed, &error)) return false;
+  request.argv.insert(request.argv.end(), fixed.begin(), fixed.end());
+  request.argv.insert(request.argv.end(), fields.begin(), fields.end());
+  return env.launcher.StartDetached(request).started;
+}
+
+}  // namespace vx

@@ -1,0 +1,188 @@
+#include "jobs/system/email_job.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jobs/system/custom_mailer.h"
+#include "jobs/system/local_mail_send.h"
+#include "jobs/system/numbered_list.h"
+#include "jobs/system/smtp_send.h"
+#include "jobs/system/text_file_lines.h"
+#include "store/brell_reg_ini_file.h"
+
+namespace vx {
+namespace {
+
+constexpr int kMaxTextLines = 1001;
+constexpr size_t kValueLimit = 255;
+// The reader's default that stands for a missing text value.
+constexpr char kMissing[] = "\\\\\\";
+
+class EmailValues {
+ public:
+  EmailValues(HandlerContext& handler, const std::string& job)
+      : store_(handler.source, handler.job_group_key), job_(job) {}
+
+  bool Flag(const char* name, bool default_value) {
+    return store_.ReadFlag(job_, name, default_value);
+  }
+  std::string Whole(const std::string& name) { return store_.ReadText(job_, name, ""); }
+  // A value cut to 255 characters; nullopt when it is missing.
+  std::optional<std::string> Cut(const std::string& name) {
+    std::string value = store_.ReadText(job_, name, kMissing);
+    if (value == kMissing) return std::nullopt;
+    return value.substr(0, kValueLimit);
+  }
+  // name0, name1, ... up to the first missing one.
+  std::vector<std::string> TextLines() {
+    std::vector<std::string> lines;
+    for (int n = 0; n < kMaxTextLines; ++n) {
+      std::optional<std::string> line = Cut("sEmailText" + std::to_string(n));
+      if (!line) break;
+      lines.push_back(*line);
+    }
+    return lines;
+  }
+  // The single text, used when there are no numbered lines.
+  std::string SingleText() { return Cut("sEmailText").value_or(""); }
+  // name0, name1, ... up to the first empty one.
+  std::vector<std::string> List(const std::string& name) {
+    return ReadNumberedList(store_, job_, name);
+  }
+
+ private:
+  TBrellRegIniFile store_;
+  std::string job_;
+};
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += part;
+  return text;
+}
+
+bool SendBySmtp(HandlerContext& handler, const MailEnvironment& env, EmailValues& values,
+                const std::string& job) {
+  MailInputs inputs;
+  inputs.subject = values.Whole("sEmailSubject");
+  inputs.body_lines = values.TextLines();
+  if (inputs.body_lines.empty()) {
+    std::string single = values.SingleText();
+    if (!single.empty()) inputs.body_lines.push_back(single);
+  }
+  std::string show_file = values.Whole("sEmailShowFile");
+  if (!show_file.empty()) {
+    std::optional<std::vector<std::string>> lines = ReadTextFileLines(show_file);
+    if (!lines) {
+      inputs.body_lines.push_back("Message File: " + show_file +
+                                  " not found on Vantorix host, contact email originator");
+    } else if (!lines->empty()) {
+      inputs.body_lines.push_back("\r\n\r\n");
+      inputs.body_lines.insert(inputs.body_lines.end(), lines->begin(), lines->end());
+    }
+  }
+  inputs.attachments = values.List("sEmailFile");
+  std::vector<std::string> recipients = values.List("sEmailRecip");
+  bool result = false;
+  std::string last_error;
+  if (values.Flag("bEmailDoIndividualEmails", false)) {
+    for (const std::string& recipient : recipients) {
+      inputs.recipients = {recipient};
+      result = SmtpSend(env, inputs, &last_error);
+    }
+  } else {
+    inputs.recipients = recipients;
+    inputs.cc = values.List("sEmailCC");
+    inputs.bcc = values.List("sEmailbcc");
+    result = SmtpSend(env, inputs, &last_error);
+  }
+  if (handler.debug) {
+    handler.log.Log(
+        result ? "Debug:  email: SMTP - recipients: " + std::to_string(inputs.recipients.size()) +
+                     " attached files: " + std::to_string(inputs.attachments.size()) + " successful"
+               : "Email job:  failed",
+        job);
+  }
+  return result;
+}
+
+// The lines of the message file appended to `text`, after `separator`, each
+// followed by CR LF. False, with the reason in the job log, when it cannot
+// be read.
+bool AppendShowFile(HandlerContext& handler, const std::string& path, const std::string& separator,
+                    std::string* text, const std::string& job) {
+  std::optional<std::vector<std::string>> lines = ReadTextFileLines(path);
+  if (!lines) {
+    handler.log.Log("Cannot open file \"" + path + "\"", job);
+    return false;
+  }
+  if (lines->empty()) return true;
+  *text += separator;
+  for (const std::string& line : *lines) *text += line + "\r\n";
+  return true;
+}
+
+std::optional<bool> SendByLocalMail(HandlerContext& handler, const MailEnvironment& env,
+                                    EmailValues& values, const std::string& job) {
+  // The local mail send keeps the first 255 characters of the text.
+  std::string text = Joined(values.TextLines());
+  if (text.empty()) text = values.SingleText();
+  std::string show_file = values.Whole("sEmailShowFile");
+  if (!show_file.empty() && !AppendShowFile(handler, show_file, "\r\n\r\n", &text, job)) {
+    return std::nullopt;
+  }
+  std::vector<std::string> recipients = values.List("sEmailRecip");
+  std::vector<std::string> attachments = values.List("sEmailFile");
+  LocalMailResult sent =
+      LocalMailSend(env, values.Whole("sEmailSubject"), text, recipients, attachments);
+  if (!sent.error.empty()) {
+    handler.log.Log(sent.error, job);
+    return std::nullopt;
+  }
+  bool result = sent.code == kMapiSuccess;
+  if (handler.debug) {
+    handler.log.Log("Debug:  email: MAPI - recipients: " + std::to_string(recipients.size()) +
+                        " attached files: " + std::to_string(attachments.size()) +
+                        (result ? " successful" : " failed"),
+                    job);
+  }
+  return result;
+}
+
+std::optional<bool> SendByCustomMailer(HandlerContext& handler, const MailEnvironment& env,
+                                       EmailValues& values, const std::string& job) {
+  std::string recipient = values.Whole("sEmailRecip0");
+  std::string subject = values.Whole("sEmailSubject");
+  std::string text = Joined(values.TextLines());
+  if (text.empty()) text = values.SingleText();
+  std::string show_file = values.Whole("sEmailShowFile");
+  if (!show_file.empty() && !AppendShowFile(handler, show_file, "\r\n", &text, job)) {
+    return std::nullopt;
+  }
+  return StartCustomMailer(env, {recipient, subject, text});
+}
+
+}  // namespace
+
+JobOutcome RunEmailJob(HandlerContext& handler, const JobRun& run, ProcessLauncher& launcher,
+                       const MailOptions& options, bool log_emails) {
+  const std::string& job = run.job_name;
+  MailEnvironment env{handler.source, handler.clock, launcher, options, handler.pump};
+  EmailValues values(handler, job);
+  std::optional<bool> result;
+  if (values.Flag("bEmailSMTP", true)) {
+    result = SendBySmtp(handler, env, values, job);
+  } else if (values.Flag("bEmailCustom", false)) {
+    result = SendByCustomMailer(handler, env, values, job);
+  } else {
+    result = SendByLocalMail(handler, env, values, job);
+  }
+  // A message file or mail system that is missing ends the run before its
+  // summary line, as an error would.
+  if (!result) return JobOutcome::kFailed;
+  if (log_emails) handler.log.Log(*result ? "Email job  successful" : "Email job  failed", job);
+  return *result ? JobOutcome::kSucceeded : JobOutcome::kFailed;
+}
+
+}  // namespace vx

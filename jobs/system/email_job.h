@@ -1,0 +1,22 @@
+#ifndef VANTORIX_JOBS_SYSTEM_EMAIL_JOB_H_
+#define VANTORIX_JOBS_SYSTEM_EMAIL_JOB_H_
+
+#include "platform/process_launcher.h"
+#include "runtime/job_handler.h"
+#include "runtime/mail_options.h"
+
+namespace vx {
+
+// The e-mail job (type 6): sends the message that the job's values spell out
+// through SMTP (bEmailSMTP, the default), the local mail system (in place of
+// MAPI) or the custom mailer (bEmailCustom). With bEmailDoIndividualEmails an
+// SMTP job sends one message per recipient and the last send decides; else one
+// message goes to the first recipient with copies to the others, to the
+// sEmailCC addresses, and blind copies to the sEmailbcc addresses.
+// `log_emails` is the start-time setting bLogEmails.
+JobOutcome RunEmailJob(HandlerContext& handler, const JobRun& run, ProcessLauncher& launcher,
+                       const MailOptions& options, bool log_emails);
+
+}  // namespace vx
+
+#endif  // VANTORIX_JOBS_SYSTEM_EMAIL_JOB_H_
