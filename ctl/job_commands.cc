@@ -1,5 +1,6 @@
 #include "ctl/job_commands.h"
 
+#include <cctype>
 #include <ostream>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "ctl/json_text.h"
 #include "ctl/reg_commands.h"
 #include "followup/job_list_files.h"
+#include "jobs/files/ini_section_names.h"
 #include "platform/ini_file.h"
 #include "platform/replace_file.h"
 #include "runtime/global_settings.h"
@@ -30,10 +32,16 @@ void SetUp(ServiceContext& context, HiveSet* hives) {
 // A value as a save file keeps it: read back unchanged by the profile rules.
 bool SaveFileValue(const std::string& value, std::string* out) {
   if (value.find_first_of("\r\n") != std::string::npos) return false;
-  bool quote = !value.empty() && (value.front() == ' ' || value.back() == ' ' ||
-                                  value.front() == '"' || value.front() == '\'');
-  *out = quote ? "\"" + value + "\"" : value;
+  *out = EncodeIniValue(value);
   return true;
+}
+
+// Whether a job key's name reads back from a save file's "[name]" line as the same name: the
+// section scan takes lines of up to 255 characters, and the reader ends a name at its first "]"
+// and drops blanks around it.
+bool SaveFileSection(const std::string& job) {
+  return job.size() + 2 <= kIniLineLimit && job.find(']') == std::string::npos &&
+         job.find_first_of(" \t\v\f\r") != 0 && job.find_last_of(" \t\v\f\r") != job.size() - 1;
 }
 
 }  // namespace
@@ -41,8 +49,9 @@ bool SaveFileValue(const std::string& value, std::string* out) {
 int JobCommands::Import(const std::string& file, bool replace) {
   ServiceContext context(clock_, home_);
   SetUp(context, hives_);
-  if (!ImportJobListFile(context, file, replace)) {
-    err_ << "vxctl: " << file << " was not imported; the job log says why\n";
+  std::string why;
+  if (!ImportJobListFile(context, file, replace, &why)) {
+    err_ << "vxctl: " << file << " was not imported: " << why << "\n";
     return kExitUsage;
   }
   WriteChangeSignal(context.source);
@@ -66,12 +75,18 @@ int JobCommands::Export(const std::string& file) {
   std::string group = context.JobGroupKey();
   int jobs = 0;
   for (const std::string& job : hive->ListSubkeys(group)) {
+    if (!SaveFileSection(job)) {
+      err_ << "vxctl: left out the job " << job << " (a save file cannot name it)\n";
+      continue;
+    }
     text += "\r\n[" + job + "]\r\n";
     ++jobs;
     for (const RegValue& value : hive->ListValues(group + "\\" + job)) {
       char kind = value.name.empty() ? '\0' : value.name[0];
       std::string stored;
+      // A name with "=" or ending in a blank would read back as another name.
       if ((kind != 's' && kind != 'i' && kind != 'b') ||
+          value.name.find('=') != std::string::npos || std::isspace(value.name.back()) != 0 ||
           (value.type != kRegSz && value.type != kRegExpandSz) ||
           !SaveFileValue(value.data.substr(0, value.data.find('\0')), &stored)) {
         err_ << "vxctl: left out " << job << "\\" << value.name

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/hive_database.h"
+#include "store/storable.h"
 
 namespace vx {
 namespace {
@@ -38,6 +39,26 @@ void CollectTree(HiveDatabase* hive, const KeyPath& key, std::vector<RegExportKe
   keys->push_back(RegExportKey{key, hive->ListValues(key.path)});
   for (const std::string& child : hive->ListSubkeys(key.path)) {
     CollectTree(hive, KeyPath{key.hive, JoinPath(key.path, child)}, keys);
+  }
+}
+
+// Refuses the whole file at the first key or value the store would not keep.
+void CheckStorable(RegFileParse* parse) {
+  auto refuse = [&](int line, const std::string& fault) {
+    parse->ok = false;
+    parse->error = "line " + std::to_string(line) + ": " + fault;
+    parse->keys.clear();
+  };
+  for (const RegFileKeyOp& op : parse->keys) {
+    if (op.remove) continue;
+    if (std::string fault = KeyPathFault(op.key.path); !fault.empty()) {
+      return refuse(op.line, fault);
+    }
+    for (const RegFileValueOp& value : op.values) {
+      if (std::string fault = ValueFault(value.value); !fault.empty()) {
+        return refuse(value.line, fault);
+      }
+    }
   }
 }
 
@@ -148,6 +169,13 @@ int RegCommands::Set(const std::string& key_text, const std::string& name, const
   KeyPath key;
   HiveDatabase* hive = Open(key_text, true, &key);
   if (hive == nullptr) return kExitUsage;
+  std::string fault = KeyPathFault(key.path);
+  if (fault.empty()) fault = ValueFault(stored);
+  if (!fault.empty()) {
+    err_ << "vxctl: " << fault << "
+";
+    return kExitUsage;
+  }
   if (!hive->WriteValue(key.path, stored)) return StoreError(hive);
   written_keys_.push_back(key);
   return kExitOk;
@@ -221,6 +249,7 @@ int RegCommands::Import(const std::string& file) {
     bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
   }
   RegFileParse parse = ParseRegFile(bytes);
+  if (parse.ok) CheckStorable(&parse);
   if (!parse.ok) {
     err_ << "vxctl: " << file << ": " << parse.error << "\n";
     return kExitUsage;

@@ -1,6 +1,5 @@
 #include "followup/job_list_files.h"
 
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -17,15 +16,13 @@
 #include "store/brell_reg_ini_file.h"
 #include "store/number_text.h"
 #include "store/safe_store_read.h"
+#include "store/storable.h"
 
 namespace vx {
 namespace {
 
 constexpr char kConfig[] = "Config";
 constexpr char kFileType[] = "Vantorix Job List Save File";
-// Jobs written per store transaction: each commit waits for the disk, and a failure keeps the
-// groups committed before it.
-constexpr size_t kJobsPerCommit = 100;
 
 void Debug(ServiceContext& context, const std::string& message) {
   if (context.debug()) context.log.Log(message, "");
@@ -34,6 +31,13 @@ void Debug(ServiceContext& context, const std::string& message) {
 // A job-log line about one file.
 void Tell(ServiceContext& context, const std::string& path, const std::string& what) {
   context.log.Log("Job list file " + path + " " + what, "");
+}
+
+// The job-log line about a file that was not imported; the reason also goes to `why`.
+void Refuse(ServiceContext& context, const std::string& path, const std::string& reason,
+            std::string* why) {
+  Tell(context, path, "was not imported: " + reason);
+  if (why != nullptr) *why = reason;
 }
 
 using Entries = IniView::Entries;
@@ -58,22 +62,23 @@ struct JobList {
   std::vector<std::pair<std::string, Entries>> jobs;
 };
 
-std::optional<JobList> LoadJobList(ServiceContext& context, const std::string& path) {
+std::optional<JobList> LoadJobList(ServiceContext& context, const std::string& path,
+                                   std::string* why) {
   std::optional<FileInfo> info = StatFile(path);
   if (!info || info->kind != FileKind::kRegular) {
     Debug(context, "Debug. Schedule file: " + path + " not found");
+    if (why != nullptr) *why = "it was not found.";
     return std::nullopt;
   }
   Debug(context, "Debug: . Starting attempt to read file: " + path);
   std::string content;
   switch (ReadCapped(path, &content)) {
     case ReadOutcome::kTooLarge:
-      Tell(context, path,
-           "was not imported: it is larger than " + std::to_string(kMaxJobListFileBytes) +
-               " bytes.");
+      Refuse(context, path, "it is larger than " + std::to_string(kMaxJobListFileBytes) + " bytes.",
+             why);
       return std::nullopt;
     case ReadOutcome::kUnreadable:
-      Tell(context, path, "was not imported: it could not be read.");
+      Refuse(context, path, "it could not be read.", why);
       return std::nullopt;
     case ReadOutcome::kRead:
       break;
@@ -86,22 +91,22 @@ std::optional<JobList> LoadJobList(ServiceContext& context, const std::string& p
   }
   if (type != kFileType) {
     Debug(context, "Debug: . Job List File Read: File: " + path + " invalid file format");
-    Tell(context, path, "was not imported: it is not a job list save file.");
+    Refuse(context, path, "it is not a job list save file.", why);
     return std::nullopt;
   }
   std::vector<std::string> names;
   if (!ReadIniSectionNames(path, &names)) {
-    Tell(context, path, "was not imported: it could not be read.");
+    Refuse(context, path, "it could not be read.", why);
     return std::nullopt;
   }
   if (names.size() < 2) {
     Debug(context, "Debug: . Job List File Read: File: " + path + " has no job data!");
-    Tell(context, path, "was not imported: it holds no jobs.");
+    Refuse(context, path, "it holds no jobs.", why);
     return std::nullopt;
   }
   if (names.size() - 1 > kMaxJobListFileJobs) {
-    Tell(context, path,
-         "was not imported: it holds more than " + std::to_string(kMaxJobListFileJobs) + " jobs.");
+    Refuse(context, path, "it holds more than " + std::to_string(kMaxJobListFileJobs) + " jobs.",
+           why);
     return std::nullopt;
   }
   JobList list;
@@ -112,20 +117,38 @@ std::optional<JobList> LoadJobList(ServiceContext& context, const std::string& p
     // A backslash would reach keys outside the job group.
     if (name.find_first_not_of(" \t\v\f\r") == std::string::npos ||
         name.find('\\') != std::string::npos) {
-      Tell(context, path, "was not imported: section [" + name + "] cannot name a job.");
+      Refuse(context, path, "section [" + name + "] cannot name a job.", why);
       return std::nullopt;
     }
     const Entries& entries = ini.Section(name);
+    if (std::string fault = KeyPathFault(context.JobGroupKey() + "\\" + name); !fault.empty()) {
+      Refuse(context, path, "line " + std::to_string(ini.Line(name)) + ": " + fault + ".", why);
+      return std::nullopt;
+    }
+    for (size_t entry = 0; entry < entries.size(); ++entry) {
+      const auto& [value_name, value] = entries[entry];
+      // Numbers and flags are stored as the digits they convert to; only texts are kept as given.
+      std::string data = value_name.front() == 's' ? value + '\0' : std::string();
+      std::string fault = ValueFault(RegValue{value_name, kRegSz, data});
+      // A carriage return inside a line could not be written back to a job list file.
+      if (fault.empty() && data.find('\r') != std::string::npos) {
+        fault = "text value holds a line break";
+      }
+      if (!fault.empty()) {
+        Refuse(context, path, "line " + std::to_string(ini.Line(name, entry)) + ": " + fault + ".",
+               why);
+        return std::nullopt;
+      }
+    }
     if (entries.empty()) {
       Debug(context, "Debug: . Job List File Read: File: " + path + " Error reading Data!");
-      Tell(context, path, "was not imported: section [" + name + "] holds no values.");
+      Refuse(context, path, "section [" + name + "] holds no values.", why);
       return std::nullopt;
     }
     values += entries.size();
     if (values > kMaxJobListFileValues) {
-      Tell(context, path,
-           "was not imported: it holds more than " + std::to_string(kMaxJobListFileValues) +
-               " values.");
+      Refuse(context, path,
+             "it holds more than " + std::to_string(kMaxJobListFileValues) + " values.", why);
       return std::nullopt;
     }
     list.jobs.emplace_back(name, entries);
@@ -133,7 +156,8 @@ std::optional<JobList> LoadJobList(ServiceContext& context, const std::string& p
   return list;
 }
 
-// A group of jobs' writes as one transaction where the store has them (registry mode).
+// The writes of one file as one transaction where the store has them (registry mode), so that
+// a file is in the store whole or not at all, also when the process is killed midway.
 class WriteBatch {
  public:
   explicit WriteBatch(const StoreSource& source) {
@@ -157,23 +181,21 @@ class WriteBatch {
   HiveDatabase* database_ = nullptr;
 };
 
-// With `erase_group` set, empties the job group before the first write and clears the flag.
-bool Import(ServiceContext& context, const std::string& path, bool replace, bool* erase_group) {
-  std::optional<JobList> list = LoadJobList(context, path);
+// With `erase_group` set, empties the job group in the same transaction as the file's jobs and
+// clears the flag once that has been committed.
+bool Import(ServiceContext& context, const std::string& path, bool replace, bool* erase_group,
+            std::string* why) {
+  std::optional<JobList> list = LoadJobList(context, path, why);
   if (!list) return false;
+  WriteBatch batch(context.source);
   if (*erase_group) {
-    *erase_group = false;
     TBrellRegIniFile(context.source, kRootKey).EraseKey(context.job_group_key_suffix.substr(1));
     Debug(context, "Debug: . Removing all jobs from registry...");
   }
   TBrellRegIniFile group(context.source, context.JobGroupKey());
   bool updated = false;
-  size_t written = 0;
   const std::string count = std::to_string(list->jobs.size());
-  std::unique_ptr<WriteBatch> batch;
-  for (size_t i = 0; i < list->jobs.size(); ++i) {
-    const auto& [job, entries] = list->jobs[i];
-    if (!batch) batch = std::make_unique<WriteBatch>(context.source);
+  for (const auto& [job, entries] : list->jobs) {
     if (!SafeReadText(group, job, "sJobName", "").empty()) {
       if (replace) {
         group.EraseKey(job);
@@ -196,20 +218,14 @@ bool Import(ServiceContext& context, const std::string& path, bool replace, bool
           break;
       }
     }
-    if ((i + 1) % kJobsPerCommit == 0 || i + 1 == list->jobs.size()) {
-      if (!batch->Commit()) {
-        Tell(context, path,
-             "import stopped: the jobs from " + list->jobs[written].first +
-                 " on could not be written; " + std::to_string(written) + " of " + count +
-                 " jobs were imported.");
-        return false;
-      }
-      batch.reset();
-      written = i + 1;
-    }
     Debug(context,
           "Debug: . Job List File Read: File: " + path + " read. " + count + " jobs added.");
   }
+  if (!batch.Commit()) {
+    Refuse(context, path, "the store could not take its jobs; none of them were imported.", why);
+    return false;
+  }
+  *erase_group = false;
   // A merged file is kept: it still holds values that the store may not show as imported.
   TBrellRegIniFile config(context.source, kRootKey);
   if (!updated && SafeReadFlag(config, kConfig, "bFileRefreshDelete", false)) {
@@ -224,9 +240,10 @@ bool Import(ServiceContext& context, const std::string& path, bool replace, bool
 
 }  // namespace
 
-bool ImportJobListFile(ServiceContext& context, const std::string& path, bool replace) {
+bool ImportJobListFile(ServiceContext& context, const std::string& path, bool replace,
+                       std::string* why) {
   bool erase_group = false;
-  return Import(context, path, replace, &erase_group);
+  return Import(context, path, replace, &erase_group, why);
 }
 
 void FileRefresh(ServiceContext& context) {
@@ -240,7 +257,7 @@ void FileRefresh(ServiceContext& context) {
   std::string prefix = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
   std::string name = pattern.substr(prefix.size());
   if (name.empty() || name.front() != '*') {
-    Import(context, pattern, replace, &erase_group);
+    Import(context, pattern, replace, &erase_group, nullptr);
     return;
   }
   std::string folder = prefix.empty() ? "." : prefix == "/" ? "/" : prefix.substr(0, slash);
@@ -252,7 +269,7 @@ void FileRefresh(ServiceContext& context) {
     std::optional<FileInfo> info = StatFile(prefix + entry);
     if (!info || info->kind != FileKind::kRegular) continue;
     // Files after a failed one wait for the next refresh.
-    if (!Import(context, prefix + entry, replace, &erase_group)) return;
+    if (!Import(context, prefix + entry, replace, &erase_group, nullptr)) return;
   }
 }
 
@@ -264,7 +281,7 @@ void StartupImport(ServiceContext& context) {
   if (once && SafeReadFlag(store, kConfig, "bStartupFileLoaded", false)) return;
   bool erase_group = false;
   if (!Import(context, path, SafeReadFlag(store, kConfig, "bFileRefreshReplace", false),
-              &erase_group)) {
+              &erase_group, nullptr)) {
     return;
   }
   Tell(context, path, "was imported at service start.");

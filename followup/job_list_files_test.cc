@@ -61,7 +61,7 @@ TEST_F(JobListFilesTest, FirstSectionIsTheHeaderWhateverItsName) {
               HasSubstr("Debug: . Job List File Read: File: " + path + " read. 2 jobs added.\r\n"));
 }
 
-TEST_F(JobListFilesTest, JobsBeyondOneCommitAreAllWritten) {
+TEST_F(JobListFilesTest, AFileOfManyJobsIsWrittenWhole) {
   std::string text = kHeader;
   for (int job = 0; job < 250; ++job) text += "[J" + std::to_string(job) + "]\niHour=1\n";
   fixture_.Set("Config", {{"bFileRefreshDelete", "1"}});

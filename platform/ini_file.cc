@@ -45,8 +45,9 @@ std::string_view Unquote(std::string_view value) {
   return value;
 }
 
-// The inverse of reading: whatever reading would change gets one pair of quotes to protect it.
-std::string EncodeValue(std::string_view value) {
+}  // namespace
+
+std::string EncodeIniValue(std::string_view value) {
   bool needs_quotes = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
   if (!needs_quotes && !HasSurroundingQuotes(value)) return std::string(value);
   std::string quoted;
@@ -54,6 +55,8 @@ std::string EncodeValue(std::string_view value) {
   quoted.append(1, '"').append(value).append(1, '"');
   return quoted;
 }
+
+namespace {
 
 // One line of the file: its text without the line ending, and the ending itself ("\n", "\r\n",
 // or empty for a last line that has none), so that the file can be put back together unchanged.
@@ -277,7 +280,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view name, std::
   section = Trim(section);
   name = Trim(name);
   if (!ValidSection(section) || !ValidName(name)) return false;
-  std::string encoded = EncodeValue(value);
+  std::string encoded = EncodeIniValue(value);
   return Modify(
       [&](std::string_view content) -> std::optional<std::string> {
         std::vector<Line> lines = SplitLines(content);
@@ -421,24 +424,36 @@ IniView::IniView(std::string_view content) {
   size_t current = kNoSection;
   std::unordered_set<std::string> seen;
   size_t start = 0;
+  int line = 0;
   while (start < content.size()) {
     size_t end = content.find('\n', start);
     if (end == std::string_view::npos) end = content.size();
     ParsedLine parsed = ParseLine(content.substr(start, end - start));
     start = end + 1;
+    ++line;
     if (parsed.kind == LineKind::kSection) {
       auto [it, fresh] = index_.emplace(ToLowerAscii(parsed.name), sections_.size());
       current = kNoSection;
       if (fresh) {
         current = sections_.size();
         sections_.emplace_back();
+        lines_.push_back({line});
         seen.clear();
       }
     } else if (parsed.kind == LineKind::kEntry && current != kNoSection &&
                seen.insert(ToLowerAscii(parsed.name)).second) {
       sections_[current].emplace_back(parsed.name, Unquote(parsed.value));
+      lines_[current].push_back(line);
     }
   }
+}
+
+int IniView::Line(std::string_view name, size_t entry) const {
+  auto it = index_.find(ToLowerAscii(name));
+  if (it == index_.end()) return 0;
+  const std::vector<int>& lines = lines_[it->second];
+  size_t at = entry == kHeader ? 0 : entry + 1;
+  return at < lines.size() ? lines[at] : 0;
 }
 
 const IniView::Entries& IniView::Section(std::string_view name) const {

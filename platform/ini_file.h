@@ -85,6 +85,11 @@ class IniFile {
   std::string path_;
 };
 
+// The text that stands for `value` after "name=" so that reading gives `value` back: the value
+// itself, or inside double quotes when reading would change it (surrounding blanks, or a pair
+// of surrounding quotes of its own). A value with a line break cannot be written at all.
+std::string EncodeIniValue(std::string_view value);
+
 // IniFile's reading rules applied once to text already in memory, for a reader that looks at many
 // sections of one file (a job list file holds thousands) and must not read the file once for each.
 class IniView {
@@ -97,10 +102,17 @@ class IniView {
   // a missing section.
   const Entries& Section(std::string_view name) const;
 
+  static constexpr size_t kHeader = static_cast<size_t>(-1);
+  // The line number (from 1) of the section's header or, given `entry`, of that pair of
+  // Section(name); 0 when there is none. For messages that name the line at fault.
+  int Line(std::string_view name, size_t entry = kHeader) const;
+
  private:
   // Lower-case section name to its index in sections_.
   std::unordered_map<std::string, size_t> index_;
   std::vector<Entries> sections_;
+  // Per section: its header's line, then the line of each of its pairs.
+  std::vector<std::vector<int>> lines_;
 };
 
 }  // namespace vx

@@ -8,6 +8,7 @@
 
 #include "platform/command_line.h"
 #include "platform/file_handle.h"
+#include "platform/utf8.h"
 
 namespace vx {
 namespace {
@@ -42,24 +43,6 @@ constexpr uint32_t kNetworkLinkMinSize = 0x14;
 // ShowCommand.
 constexpr uint32_t kShowMaximized = 3;
 constexpr uint32_t kShowMinNoActive = 7;
-
-void AppendUtf8(uint32_t code_point, std::string* out) {
-  if (code_point < 0x80) {
-    *out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    *out += static_cast<char>(0xC0 | (code_point >> 6));
-    *out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    *out += static_cast<char>(0xE0 | (code_point >> 12));
-    *out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    *out += static_cast<char>(0xF0 | (code_point >> 18));
-    *out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    *out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
 
 // Windows-1252, the usual ANSI code page of the systems that write .lnk files.
 std::string AnsiToUtf8(std::string_view ansi) {

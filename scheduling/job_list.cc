@@ -34,8 +34,17 @@ bool GloballyExcluded(ServiceContext& context, const TodayDate& today) {
          DateListHoldsToday(global, "GlobalExclude", "sExcl", today);
 }
 
+// Writes the limit line; the build stops loading.
+bool TableFull(ServiceContext& context, const std::string& key) {
+  if (context.debug()) {
+    context.log.Log("Debug,  Too many jobs to load, hit max of: " + std::to_string(kMaxJobRecords),
+                    key);
+  }
+  return false;
+}
+
 // Loads one job into the next free slot when today selects it; false when the
-// table is full afterwards.
+// table is full.
 bool ConsiderJob(ServiceContext& context, TBrellRegIniFile& store, const std::string& key,
                  const TodayDate& today) {
   if (context.source.ini_mode && (key.empty() || key[0] != '\\')) return true;
@@ -54,15 +63,11 @@ bool ConsiderJob(ServiceContext& context, TBrellRegIniFile& store, const std::st
       store.ReadNumber(key, "iCustomTimeType", 0) == 5 || context.table.FindByName(key) >= 0) {
     return true;
   }
+  // Records that survived the compaction may already fill every slot.
+  if (context.table.count() >= TTList::kSlots) return TableFull(context, key);
   if (!LoadRecord(context, key, context.table.count())) return true;
   context.table.set_count(context.table.count() + 1);
-  if (context.table.count() > kMaxJobRecords) {
-    if (context.debug()) {
-      context.log.Log(
-          "Debug,  Too many jobs to load, hit max of: " + std::to_string(kMaxJobRecords), key);
-    }
-    return false;
-  }
+  if (context.table.count() > kMaxJobRecords) return TableFull(context, key);
   return true;
 }
 

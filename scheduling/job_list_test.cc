@@ -112,21 +112,27 @@ TEST_F(JobListTest, BusyRecordsSurviveAndAreNotLoadedTwice) {
 }
 
 TEST_F(JobListTest, AtMost501RecordsWithOneLimitLine) {
-  HiveDatabase* hive = fixture_.hives().Get(Hive::kLocalMachine);
-  hive->BeginBatch();
-  for (int i = 0; i < 600; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Job%03d", i);
-    std::string key = std::string(kRootKey) + "\\TimedJobs\\" + name;
-    hive->WriteValue(key, RegValue{"sJobName", kRegSz, std::string(name) + '\0'});
-    hive->WriteValue(key, RegValue{"iFrequency", kRegSz, std::string("1\0", 2)});
-  }
-  hive->EndBatch(true);
+  fixture_.AddJobs("Job", 600);
   RebuildJobList(context_);
   EXPECT_EQ(context_.table.count(), 501);
   EXPECT_EQ(context_.table[500].JobName, "Job500");
   std::string debug = DebugLog();
   EXPECT_THAT(debug, HasSubstr("(Job500) Debug,  Too many jobs to load, hit max of: 500\r\n"));
+  EXPECT_EQ(debug.find("Too many"), debug.rfind("Too many"));
+}
+
+TEST_F(JobListTest, AFullTableOfSurvivorsLoadsNothingMore) {
+  fixture_.AddJobs("Job", 501);
+  RebuildJobList(context_);
+  ASSERT_EQ(context_.table.count(), 501);
+  for (int slot = 0; slot < 501; ++slot) context_.table[slot].State = kJobRunning;
+  fixture_.AddJob("Late");
+  size_t before = DebugLog().size();
+  RebuildJobList(context_);
+  EXPECT_EQ(context_.table.count(), 501);
+  EXPECT_EQ(context_.table.FindByName("Late"), -1);
+  std::string debug = DebugLog().substr(before);
+  EXPECT_THAT(debug, HasSubstr("(Late) Debug,  Too many jobs to load, hit max of: 500\r\n"));
   EXPECT_EQ(debug.find("Too many"), debug.rfind("Too many"));
 }
 

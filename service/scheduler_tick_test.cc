@@ -252,6 +252,22 @@ TEST_F(SchedulerTickTest, AWrongValueTypeIsLoggedAndSchedulingGoesOn) {
   EXPECT_EQ(Count(JobLog(), "Job list rebuild"), 2) << "the change signal still works";
 }
 
+TEST_F(SchedulerTickTest, EveryNMinutesJobsFillingTheTableLeaveNoRoomForANewJob) {
+  // Their minute counters keep all 501 through a rebuild once two minute passes have counted.
+  fixture_.AddJobs("Every", 501, {{"iCustomTimeType", "3"}, {"iCustomTimeHourMin", "60"}});
+  Start();
+  Run(3 * 60, 60'000);  // three minute passes
+  ASSERT_EQ(context().table.count(), 501);
+  ASSERT_GT(context().table[500].MinuteCounter, 0);
+  fixture_.AddJob("Late");
+  fixture_.Set("NT Service", {{"bNewJobsToRead", "1"}});
+  Run(2);
+  EXPECT_EQ(context().table.count(), 501);
+  EXPECT_EQ(context().table.FindByName("Late"), -1);
+  EXPECT_THAT(DebugLog(), HasSubstr("(Late) Debug,  Too many jobs to load, hit max of: 500\r\n"));
+  EXPECT_THAT(JobLog(), HasSubstr("() Job list rebuild, 500 jobs in queue\r\n"));
+}
+
 TEST_F(SchedulerTickTest, MinuteMarkerShowsMinutesSinceStartAndIdleTime) {
   Start();
   Run(31);

@@ -15,6 +15,7 @@
 #include "platform/hive_set.h"
 #include "platform/home_dir.h"
 #include "platform/posix_process_launcher.h"
+#include "platform/stop_signals.h"
 #include "platform/systemd_unit.h"
 #include "platform/tick_timer.h"
 #include "service/mainform.h"
@@ -95,6 +96,7 @@ int Run(const Options& options) {
 }  // namespace vx
 
 int main(int argc, char** argv) {
+  vx::BlockStopSignals();
   vx::Options options;
   if (const char* unit_dir = std::getenv("VX_UNIT_DIR")) options.unit_dir = unit_dir;
   for (int i = 1; i < argc; ++i) {

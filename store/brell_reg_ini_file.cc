@@ -1,6 +1,7 @@
 #include "store/brell_reg_ini_file.h"
 
 #include "store/number_text.h"
+#include "store/storable.h"
 
 namespace vx {
 
@@ -52,15 +53,19 @@ bool TBrellRegIniFile::ReadFlag(std::string_view section, std::string_view name,
 
 void TBrellRegIniFile::WriteText(std::string_view section, std::string_view name,
                                  std::string_view value) {
+  RegValue stored{std::string(name), kRegSz, std::string(value)};
+  stored.data.push_back('\0');
+  // What could not be exported and read back is not written, like any other failed write.
+  if (!ValueFault(stored).empty()) return;
   if (ini_file_ != nullptr) {
-    if (ini_present_) ini_file_->WriteString(section, name, value);
+    if (ini_present_ && KeyPathFault(section).empty()) ini_file_->WriteString(section, name, value);
     return;
   }
   HiveDatabase* database = Database();
   if (database == nullptr) return;
-  RegValue stored{std::string(name), kRegSz, std::string(value)};
-  stored.data.push_back('\0');
-  database->WriteValue(ResolvePath(section), stored);
+  std::string path = ResolvePath(section);
+  if (!KeyPathFault(path).empty()) return;
+  database->WriteValue(path, stored);
 }
 
 void TBrellRegIniFile::WriteNumber(std::string_view section, std::string_view name, int32_t value) {

@@ -1,5 +1,7 @@
 #include "store/registry.h"
 
+#include "store/storable.h"
+
 namespace vx {
 
 TRegistry::TRegistry(HiveSet* hives) : hives_(hives) {}
@@ -23,7 +25,8 @@ bool TRegistry::OpenPath(std::string_view path, bool create) {
   HiveDatabase* database = Database();
   if (database == nullptr) return false;
   std::string resolved = ResolvePath(path);
-  bool opened = create ? database->CreateKey(resolved) : database->KeyExists(resolved);
+  bool opened = create ? KeyPathFault(resolved).empty() && database->CreateKey(resolved)
+                       : database->KeyExists(resolved);
   if (!opened) return false;
   current_path_ = resolved;
   has_current_key_ = true;

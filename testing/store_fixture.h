@@ -1,10 +1,12 @@
 #ifndef VANTORIX_TESTING_STORE_FIXTURE_H_
 #define VANTORIX_TESTING_STORE_FIXTURE_H_
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
+#include "platform/hive_database.h"
 #include "platform/hive_set.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/store_source.h"
@@ -38,6 +40,19 @@ class StoreFixture {
               std::initializer_list<std::pair<std::string, std::string>> values = {}) {
     Set("TimedJobs\\" + name, {{"sJobName", name}, {"iFrequency", "1"}});
     Set("TimedJobs\\" + name, values);
+  }
+  // `count` such jobs named `prefix` + "000", "001", ..., written in one transaction, since a
+  // transaction each would take seconds for hundreds of jobs.
+  void AddJobs(const std::string& prefix, int count,
+               std::initializer_list<std::pair<std::string, std::string>> values = {}) {
+    HiveDatabase* hive = hives_.Get(source_.hive);
+    hive->BeginBatch();
+    for (int i = 0; i < count; ++i) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%03d", i);
+      AddJob(prefix + number, values);
+    }
+    hive->EndBatch(true);
   }
 
  private:

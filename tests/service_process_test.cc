@@ -37,6 +37,33 @@ TEST_F(ServiceProcessTest, StartsWritesStatusAndStopsCleanlyOnEitherSignal) {
   }
 }
 
+TEST_F(ServiceProcessTest, AStopAskedDuringTheStartIsCarriedOutAfterIt) {
+  // A large job list file imported at start keeps the start busy for a while.
+  std::string file = "[SaveFileInfo]\r\nsFileType=Vantorix Job List Save File\r\n";
+  for (int i = 0; i < 10000; ++i) file += "[J" + std::to_string(i) + "]\r\nsJobName=x\r\n";
+  WriteWholeFile(home_.File("start.vxl"), file);
+  HiveSet hives(home_.path());
+  StoreSource source{false, "", Hive::kLocalMachine, &hives};
+  TBrellRegIniFile root(source, kRootKey);
+  root.WriteText("Config", "bLogDebugInfo", "1");
+  root.WriteText("Config", "bSaveDebug", "1");
+  root.WriteText("Config", "sStartupFileName", home_.File("start.vxl"));
+  ChildProcess service({VXSVC_PATH, "--home", home_.path()});
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return ReadWholeFile(home_.File("log/vxdebug.log")).find("Starting attempt to read file") !=
+               std::string::npos;
+      },
+      20'000))
+      << service.Stderr();
+  service.Signal(SIGTERM);
+  EXPECT_EQ(service.Wait(20'000), 0) << service.Stderr();
+  EXPECT_EQ(Status("bServiceActive"), "0");
+  EXPECT_NE(Status("sLastStart"), "");
+  EXPECT_NE(Status("sLastEnd"), "still active");
+  EXPECT_EQ(root.ReadText("Config", "bStartupFileLoaded", ""), "1") << "the start was finished";
+}
+
 TEST_F(ServiceProcessTest, HomeFromEnvironmentAndDatesUnderFaketime) {
   WriteWholeFile(home_.File("settings.reg"),
                  "REGEDIT4\r\n\r\n"
