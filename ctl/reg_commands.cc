@@ -172,8 +172,7 @@ int RegCommands::Set(const std::string& key_text, const std::string& name, const
   std::string fault = KeyPathFault(key.path);
   if (fault.empty()) fault = ValueFault(stored);
   if (!fault.empty()) {
-    err_ << "vxctl: " << fault << "
-";
+    err_ << "vxctl: " << fault << "\n";
     return kExitUsage;
   }
   if (!hive->WriteValue(key.path, stored)) return StoreError(hive);

@@ -1,11 +1,10 @@
 #include "platform/process_list.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
-
-#include "platform/directory.h"
 
 namespace vx {
 namespace {
@@ -20,12 +19,27 @@ std::string ReadSmallFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The process ids in /proc. Processes come and go while it is read; whatever
+// the walk saw is kept even if the directory reports an error on the way.
+std::vector<std::string> ProcessIds() {
+  std::vector<std::string> ids;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return ids;
+  while (dirent* entry = readdir(proc)) {
+    std::string name = entry->d_name;
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+      ids.push_back(std::move(name));
+    }
+  }
+  closedir(proc);
+  return ids;
+}
+
 }  // namespace
 
 std::vector<ProcessEntry> ListProcesses() {
   std::vector<ProcessEntry> processes;
-  for (const std::string& entry : ListDirectory("/proc").value_or(std::vector<std::string>{})) {
-    if (entry.find_first_not_of("0123456789") != std::string::npos) continue;
+  for (const std::string& entry : ProcessIds()) {
     std::string dir = "/proc/" + entry + "/";
     std::string name = ReadSmallFile(dir + "comm");
     // A process that ended meanwhile leaves nothing to read.

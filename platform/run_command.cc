@@ -14,11 +14,13 @@
 extern char** environ;
 
 namespace vx {
-namespace {
 
-// Starts argv with `actions`; the process id, or -1.
-pid_t Spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions_t* actions) {
-  if (argv.empty()) return -1;
+pid_t StartCommand(const std::vector<std::string>& argv, const posix_spawn_file_actions_t* actions,
+                   int* error) {
+  if (argv.empty()) {
+    if (error != nullptr) *error = ENOENT;
+    return -1;
+  }
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -32,10 +34,11 @@ pid_t Spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions
   pid_t pid = 0;
   int spawned = posix_spawnp(&pid, args[0], actions, &attr, args.data(), environ);
   posix_spawnattr_destroy(&attr);
+  if (spawned != 0 && error != nullptr) *error = spawned;
   return spawned == 0 ? pid : -1;
 }
 
-int Wait(pid_t pid) {
+int WaitForCommand(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
@@ -43,11 +46,9 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
-
 int RunCommand(const std::vector<std::string>& argv) {
-  pid_t pid = Spawn(argv, nullptr);
-  return pid < 0 ? -1 : Wait(pid);
+  pid_t pid = StartCommand(argv, nullptr);
+  return pid < 0 ? -1 : WaitForCommand(pid);
 }
 
 int RunCommandForOutput(const std::vector<std::string>& argv, std::string* output,
@@ -65,7 +66,7 @@ int RunCommandForOutput(const std::vector<std::string>& argv, std::string* outpu
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
   if (errors != nullptr) posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
-  pid_t pid = Spawn(argv, &actions);
+  pid_t pid = StartCommand(argv, &actions);
   posix_spawn_file_actions_destroy(&actions);
   close(out_pipe[1]);
   if (errors != nullptr) close(err_pipe[1]);
@@ -95,7 +96,7 @@ int RunCommandForOutput(const std::vector<std::string>& argv, std::string* outpu
   for (const pollfd& fd : fds) {
     if (fd.fd >= 0) close(fd.fd);
   }
-  return pid < 0 ? -1 : Wait(pid);
+  return pid < 0 ? -1 : WaitForCommand(pid);
 }
 
 std::string ExternalCommand(const std::string& name) {

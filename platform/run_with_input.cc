@@ -2,12 +2,11 @@
 
 #include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-extern char** environ;
+#include "platform/run_command.h"
 
 namespace vx {
 
@@ -26,14 +25,11 @@ InputRunResult RunWithInput(const std::vector<std::string>& argv, const std::str
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int spawn_error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  int spawn_error = 0;
+  pid_t pid = StartCommand(argv, &actions, &spawn_error);
   posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);
-  if (spawn_error != 0) {
+  if (pid < 0) {
     close(ends[0]);
     result.error_code = spawn_error;
     return result;
@@ -46,11 +42,7 @@ InputRunResult RunWithInput(const std::vector<std::string>& argv, const std::str
     done += static_cast<size_t>(n);
   }
   close(ends[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return result;
-  }
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  result.exit_code = WaitForCommand(pid);
   return result;
 }
 

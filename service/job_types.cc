@@ -41,32 +41,32 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
   types.Set(3, CreateFileJob);
   types.Set(4, CopyFilesJob);
   types.Set(5, RenameFileJob);
+  types.Set(6, [&context](HandlerContext& handler, const JobRun& run) {
+    return RunEmailJob(handler, run, *context.launcher, context.mail, context.settings.log_emails);
+  });
   types.Set(7, [](HandlerContext& handler, const JobRun& run) {
     IcmpEchoSender echo;
     std::string error;
     return RunNetworkJob(handler, run, echo.ok(&error) ? &echo : nullptr, error);
-    types.Set(6, [&context](HandlerContext& handler, const JobRun& run) {
-      return RunEmailJob(handler, run, *context.launcher, context.mail,
-                         context.settings.log_emails);
-    });
-    types.Set(9, Refused("Vantorix <service> cannot run keystroke emulation job"));
-    types.Set(10, Refused("Vantorix <service> cannot run \"Memora!\" notes job"));
-    types.Set(11, MoveFilesJob);
-    types.Set(12, RunDialupJob);
-    types.Set(13, [&context](HandlerContext& handler, const JobRun& run) {
-      return RunWatchdogJob(handler, run, context.idle_reference);
-    });
-    types.Set(15, ZipJob);
-    types.Set(16, [](HandlerContext& handler, const JobRun&) {
-      handler.log.Log("ERROR: NT Service can not run Script job", "jn");
-      return JobOutcome::kFailed;
-    });
-    types.Set(17, RunPrintJob);
-    types.Set(18, Refused("Vantorix <service> cannot run Web Browser jobs"));
-    types.Set(19, [&context](HandlerContext&, const JobRun& run) {
-      return RunAnotherJob(context, run.job_name) ? JobOutcome::kSucceeded : JobOutcome::kFailed;
-    });
-    return types;
+  });
+  types.Set(9, Refused("Vantorix <service> cannot run keystroke emulation job"));
+  types.Set(10, Refused("Vantorix <service> cannot run \"Memora!\" notes job"));
+  types.Set(11, MoveFilesJob);
+  types.Set(12, RunDialupJob);
+  types.Set(13, [&context](HandlerContext& handler, const JobRun& run) {
+    return RunWatchdogJob(handler, run, context.idle_reference);
+  });
+  types.Set(15, ZipJob);
+  types.Set(16, [](HandlerContext& handler, const JobRun&) {
+    handler.log.Log("ERROR: NT Service can not run Script job", "jn");
+    return JobOutcome::kFailed;
+  });
+  types.Set(17, RunPrintJob);
+  types.Set(18, Refused("Vantorix <service> cannot run Web Browser jobs"));
+  types.Set(19, [&context](HandlerContext&, const JobRun& run) {
+    return RunAnotherJob(context, run.job_name) ? JobOutcome::kSucceeded : JobOutcome::kFailed;
+  });
+  return types;
 }
 
 }  // namespace vx

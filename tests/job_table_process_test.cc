@@ -57,16 +57,18 @@ TEST(JobTableProcessTest, AChangeSignalWithEveryRecordRunningLoadsNoMore) {
   store.WriteText("TimedJobs\\Late", "sJobName", "Late");
   store.WriteText("TimedJobs\\Late", "iFrequency", "1");
   store.WriteFlag("NT Service", "bNewJobsToRead", true);
+  // vxctl's import raised the change signal too, so the list may have been
+  // rebuilt once already: wait for the rebuild that meets the new job.
+  std::string late_line = "(Late) Debug,  Too many jobs to load, hit max of: 500\r\n";
   ASSERT_TRUE(WaitUntil(
       [&] {
-        return ReadWholeFile(log_path).find("() Job list rebuild, 500 jobs in queue\r\n") !=
-               std::string::npos;
+        return ReadWholeFile(home.File("log/vxdebug.log")).find(late_line) != std::string::npos;
       },
       20'000))
       << "vxsvc exit code (-1: running): " << service.Wait(0) << "\n"
       << service.Stderr();
-  EXPECT_THAT(ReadWholeFile(home.File("log/vxdebug.log")),
-              ::testing::HasSubstr("(Late) Debug,  Too many jobs to load, hit max of: 500\r\n"));
+  EXPECT_THAT(ReadWholeFile(log_path),
+              ::testing::HasSubstr("() Job list rebuild, 500 jobs in queue\r\n"));
   service.Signal(SIGTERM);
   EXPECT_EQ(service.Wait(20'000), 0) << service.Stderr();
 }
