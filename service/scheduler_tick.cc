@@ -36,7 +36,11 @@ void SchedulerTick::Pass() {
   const LocalDateTime& now = clock.reading.local;
   if (clock.changed) ClockChanged(clock);
   if (CheckChangeSignal(context_)) return;
-  if (!CountStartupDelay(now)) return;
+  if (!CountStartupDelay(now)) {
+    // Nothing starts during the delay, skipped times included.
+    clock_watch_.ClearSkipped();
+    return;
+  }
   bool second_pass = now.second != last_second_;
   if (second_pass) SecondPass(now);
   if (context_.busy) return;
