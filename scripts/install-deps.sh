@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang
   libsqlite3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libmspack-dev mscompress faketime python3
+  libmspack-dev mscompress faketime tzdata python3
 )
 missing=()
 for p in "${packages[@]}"; do
