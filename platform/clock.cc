@@ -6,10 +6,16 @@
 
 namespace vx {
 
-LocalDateTime SystemClock::Now() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return LocalTimeOf(int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec);
+ClockReading SystemClock::Read() {
+  timespec wall{};
+  timespec monotonic{};
+  clock_gettime(CLOCK_REALTIME, &wall);
+  clock_gettime(CLOCK_MONOTONIC, &monotonic);
+  ClockReading reading;
+  reading.local =
+      LocalTimeOf(int64_t{wall.tv_sec} * 1'000'000'000 + wall.tv_nsec, &reading.utc_offset_minutes);
+  reading.monotonic_ms = int64_t{monotonic.tv_sec} * 1000 + monotonic.tv_nsec / 1'000'000;
+  return reading;
 }
 
 }  // namespace vx

@@ -3,13 +3,14 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/file_info_internal.h"
 
 namespace vx {
 
-LocalDateTime LocalTimeOf(int64_t unix_ns) {
+LocalDateTime LocalTimeOf(int64_t unix_ns, int* utc_offset_minutes) {
   timespec instant = TimespecOf(unix_ns);
   tm local{};
   localtime_r(&instant.tv_sec, &local);
@@ -21,6 +22,23 @@ LocalDateTime LocalTimeOf(int64_t unix_ns) {
   t.minute = local.tm_min;
   t.second = local.tm_sec;
   t.millisecond = static_cast<int>(instant.tv_nsec / 1'000'000);
+  if (utc_offset_minutes != nullptr) *utc_offset_minutes = static_cast<int>(local.tm_gmtoff / 60);
+  return t;
+}
+
+LocalDateTime LocalTimeInZone(const std::string& zone, int64_t unix_ns, int* utc_offset_minutes) {
+  const char* saved = getenv("TZ");
+  std::optional<std::string> previous;
+  if (saved != nullptr) previous = saved;
+  setenv("TZ", zone.c_str(), 1);
+  tzset();
+  LocalDateTime t = LocalTimeOf(unix_ns, utc_offset_minutes);
+  if (previous) {
+    setenv("TZ", previous->c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
   return t;
 }
 

@@ -20,20 +20,26 @@ int64_t WallMilliseconds(const LocalDateTime& t) {
   return t.DayNumber() * kMsPerDay + t.MillisecondOfDay();
 }
 
-int64_t NextTickAt(int64_t previous_ms, int64_t now_ms, int interval_ms) {
-  bool aligned = interval_ms % 1000 == 0;
-  auto fresh = [&] {
-    return aligned ? SecondStart(now_ms) + interval_ms + kTickSlackMs : now_ms + interval_ms;
-  };
-  if (previous_ms < 0) return fresh();
-  int64_t next = previous_ms + interval_ms;
-  if (aligned) next = SecondStart(next) + kTickSlackMs;
-  // Far behind (a long pass, or the clock was set ahead): tick at once in the
-  // current second and go on from there rather than catching up pass by pass.
-  if (next < now_ms - 1000) return aligned ? SecondStart(now_ms) + kTickSlackMs : now_ms;
-  // The clock was set back: start afresh from now.
-  if (next > now_ms + interval_ms + 1000) return fresh();
-  return next;
+int64_t NextTickDelay(int64_t since_previous_ms, int64_t wall_ms, int interval_ms) {
+  bool first = since_previous_ms < 0;
+  if (interval_ms % 1000 != 0) {
+    return first ? interval_ms : std::max<int64_t>(0, interval_ms - since_previous_ms);
+  }
+  int64_t previous_wall = first ? wall_ms : wall_ms - since_previous_ms;
+  return std::max<int64_t>(0, SecondStart(previous_wall) + interval_ms + kTickSlackMs - wall_ms);
+}
+
+int64_t TickTimer::NextDue(int64_t tick_ms, const ClockReading& now) const {
+  return now.monotonic_ms + NextTickDelay(now.monotonic_ms - tick_ms, WallMilliseconds(now.local),
+                                          handlers_->interval_ms());
+}
+
+bool TickTimer::Due(const ClockReading& now) {
+  if (due_ - now.monotonic_ms > handlers_->interval_ms() + kTickSlackMs) {
+    due_ =
+        now.monotonic_ms + NextTickDelay(-1, WallMilliseconds(now.local), handlers_->interval_ms());
+  }
+  return now.monotonic_ms >= due_;
 }
 
 bool TickTimer::Run(const Handlers& handlers) {
@@ -46,13 +52,14 @@ bool TickTimer::Run(const Handlers& handlers) {
   if (signal_fd < 0) return false;
 
   handlers_ = &handlers;
-  due_ = NextTickAt(-1, WallMilliseconds(clock_->Now()), handlers.interval_ms());
+  ClockReading start = clock_->Read();
+  due_ =
+      start.monotonic_ms + NextTickDelay(-1, WallMilliseconds(start.local), handlers.interval_ms());
   while (handlers.enabled()) {
-    int64_t now = WallMilliseconds(clock_->Now());
-    if (now < due_) {
+    ClockReading now = clock_->Read();
+    if (!Due(now)) {
       pollfd wait{signal_fd, POLLIN, 0};
-      int timeout = static_cast<int>(std::min<int64_t>(due_ - now, 60'000));
-      if (poll(&wait, 1, timeout) > 0) {
+      if (poll(&wait, 1, static_cast<int>(due_ - now.monotonic_ms)) > 0) {
         signalfd_siginfo info;
         while (read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
         }
@@ -64,11 +71,10 @@ bool TickTimer::Run(const Handlers& handlers) {
     // While this tick runs, a nested pass (Pump) waits for the following
     // interval; after it, the next tick is placed from this one, unless nested
     // passes have already served the seconds up to a later one.
-    int64_t this_tick = due_;
-    due_ = NextTickAt(this_tick, now, handlers.interval_ms());
+    int64_t this_tick = now.monotonic_ms;
+    due_ = NextDue(this_tick, now);
     handlers.tick();
-    due_ = std::max(due_,
-                    NextTickAt(this_tick, WallMilliseconds(clock_->Now()), handlers.interval_ms()));
+    due_ = std::max(due_, NextDue(this_tick, clock_->Read()));
   }
   handlers_ = nullptr;
   close(signal_fd);
@@ -78,9 +84,9 @@ bool TickTimer::Run(const Handlers& handlers) {
 
 void TickTimer::Pump() {
   if (handlers_ == nullptr || !handlers_->enabled()) return;
-  int64_t now = WallMilliseconds(clock_->Now());
-  if (now < due_) return;
-  due_ = NextTickAt(due_, now, handlers_->interval_ms());
+  ClockReading now = clock_->Read();
+  if (!Due(now)) return;
+  due_ = NextDue(now.monotonic_ms, now);
   handlers_->tick();
 }
 

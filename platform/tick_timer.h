@@ -8,27 +8,32 @@
 
 namespace vx {
 
-// When the next tick is due, in milliseconds on the local wall clock (days since
-// 1970 times 86,400,000 plus the millisecond of the day). For whole-second
-// intervals the ticks sit just after the wall-clock second changes, so that a
-// job set for second S always sees a pass in second S; other intervals tick
-// every `interval_ms` from the previous tick. A tick that is overdue by up to a
-// second is due at once; one overdue by more is due at once in the current
-// second, and the ticks go on from there instead of catching up. One further
-// ahead than an interval (the clock was set back) starts afresh from `now_ms`.
-// `previous_ms` < 0 asks for the first tick after start.
-int64_t NextTickAt(int64_t previous_ms, int64_t now_ms, int interval_ms);
+// How long to wait, in real milliseconds, before the next tick.
+// `since_previous_ms` is the real time since the previous tick began (< 0 asks
+// for the first tick after start); `wall_ms` is the wall clock now, in
+// WallMilliseconds' scale. For whole-second intervals a tick lands
+// kTickSlackMs after the wall-clock second changes, counted on from the second
+// in which the previous tick began as the wall clock stands now: after any
+// change of the wall clock the next tick lands on the new seconds, and no wait
+// is ever longer than the interval and the slack, so a tick never waits for
+// the wall clock to catch up. Other intervals tick `interval_ms` after the
+// previous tick. An overdue tick is due at once, and the ticks go on from it
+// instead of catching up.
+int64_t NextTickDelay(int64_t since_previous_ms, int64_t wall_ms, int interval_ms);
 
-// Milliseconds after the second boundary at which an aligned tick fires.
-inline constexpr int kTickSlackMs = 5;
+// Milliseconds after the second boundary at which an aligned tick fires: room
+// for the wall clock and the monotonic clock to drift apart over one wait.
+inline constexpr int kTickSlackMs = 1;
 
-// Wall-clock milliseconds of a clock reading, in NextTickAt's scale.
+// Wall-clock milliseconds of a clock reading: days since 1970 times
+// 86,400,000 plus the millisecond of the day.
 int64_t WallMilliseconds(const LocalDateTime& t);
 
 // Drives the service on one thread: calls `tick` when each tick is due, until
 // SIGTERM or SIGINT arrives (then `stop` is called) or `enabled` turns false.
-// The wait is a poll timeout recomputed from the wall clock, never an absolute
-// monotonic timer, so the service keeps time under faketime too.
+// The waits are poll timeouts on the monotonic clock, recomputed from the wall
+// clock after every tick; no absolute timer is used, so the service keeps
+// time under faketime too, whose monotonic clock jumps when it steps.
 class TickTimer {
  public:
   struct Handlers {
@@ -48,8 +53,16 @@ class TickTimer {
   void Pump();
 
  private:
+  // The monotonic time of the next tick after one that began at `tick_ms`, as
+  // seen from `now`.
+  int64_t NextDue(int64_t tick_ms, const ClockReading& now) const;
+  // True when the due tick has come; a due time further ahead than one
+  // interval (a monotonic clock that went back) is placed afresh from now.
+  bool Due(const ClockReading& now);
+
   Clock* clock_;
   const Handlers* handlers_ = nullptr;
+  // Monotonic milliseconds at which the next tick is due.
   int64_t due_ = 0;
 };
 

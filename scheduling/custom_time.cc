@@ -40,17 +40,21 @@ std::optional<ClockTime> ParseClockTime(std::string_view text) {
 
 class CustomTimeTest {
  public:
-  CustomTimeTest(ServiceContext& context, int slot, const LocalDateTime& now, bool minute_pass)
+  CustomTimeTest(ServiceContext& context, int slot, const LocalDateTime& now, bool minute_pass,
+                 const ClockJumps& jumps)
       : context_(context),
         record_(context.table[slot]),
         now_(now),
         debug_(minute_pass && context.debug()),
+        jumps_(jumps),
         store_(context.source, context.JobGroupKey()) {}
 
   bool Due(int32_t service_minutes) {
+    bool list_type = record_.CustomTimeType == 1 || record_.CustomTimeType == 2;
+    if (jumps_.skipped_only && !list_type) return false;
     switch (record_.CustomTimeType) {
       case 1:
-        if (record_.StartedThisMinute) return false;
+        if (record_.StartedThisMinute && jumps_.skipped.empty()) return false;
         return AnyListEntry([&](const std::string& entry) { return MinuteEntryMatches(entry); });
       case 2:
         return AnyListEntry([&](const std::string& entry) { return TimeEntryMatches(entry); });
@@ -82,7 +86,13 @@ class CustomTimeTest {
 
   bool MinuteEntryMatches(const std::string& entry) {
     Debug("Debug:  custom min: " + entry + " time min: " + std::to_string(now_.minute));
-    return ParseInt32(entry) == now_.minute;
+    std::optional<int32_t> minute = ParseInt32(entry);
+    if (!minute) return false;
+    if (!jumps_.skipped_only && !record_.StartedThisMinute && *minute == now_.minute &&
+        !jumps_.served.CoversMinute(now_.DayNumber(), now_.hour, *minute)) {
+      return true;
+    }
+    return *minute >= 0 && *minute <= 59 && jumps_.skipped.CoversMinuteOfAnyHour(*minute);
   }
 
   bool TimeEntryMatches(const std::string& entry) {
@@ -90,6 +100,11 @@ class CustomTimeTest {
           std::to_string(now_.minute) + ":" + std::to_string(now_.second));
     std::optional<ClockTime> at = ParseClockTime(entry);
     if (!at) return false;
+    if (jumps_.skipped.Covers(jumps_.list_day, at->hour, at->minute, at->second)) return true;
+    if (jumps_.skipped_only ||
+        jumps_.served.Covers(now_.DayNumber(), at->hour, at->minute, at->second)) {
+      return false;
+    }
     if (at->hour == now_.hour && at->minute == now_.minute && at->second == now_.second) {
       return true;
     }
@@ -125,14 +140,15 @@ class CustomTimeTest {
   const TList& record_;
   const LocalDateTime& now_;
   bool debug_;
+  const ClockJumps& jumps_;
   TBrellRegIniFile store_;
 };
 
 }  // namespace
 
 bool CustomTimeDue(ServiceContext& context, int slot, const LocalDateTime& now, bool minute_pass,
-                   int32_t service_minutes) {
-  return CustomTimeTest(context, slot, now, minute_pass).Due(service_minutes);
+                   int32_t service_minutes, const ClockJumps& jumps) {
+  return CustomTimeTest(context, slot, now, minute_pass, jumps).Due(service_minutes);
 }
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 
 #include "platform/date_time.h"
 #include "runtime/service_context.h"
+#include "scheduling/clock_jumps.h"
 
 namespace vx {
 
@@ -18,10 +19,15 @@ namespace vx {
 // at every minute pass). Debug lines are written only when debug logging is on
 // and `minute_pass` is true, so they appear once per minute.
 //
+// `jumps` tells what changes of the wall clock mean for this pass: while the
+// clock repeats times already passed, the list types (1 and 2) are not due;
+// a list entry that a forward change skipped makes the job due; a pass of
+// skipped times only tests nothing else.
+//
 // REQUIRES: slot < context.table.count(). A job value stored with a non-text
 // registry type throws ERegistryException.
 bool CustomTimeDue(ServiceContext& context, int slot, const LocalDateTime& now, bool minute_pass,
-                   int32_t service_minutes);
+                   int32_t service_minutes, const ClockJumps& jumps = {});
 
 }  // namespace vx
 

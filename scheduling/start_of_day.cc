@@ -36,8 +36,8 @@ std::optional<TodayDate> LineDate(const std::string& line) {
 
 void StartOfDay::Run(StartOfDayMode mode) {
   LocalDateTime now = context_.clock->Now();
-  if (now.day == remembered_day_) return;
-  remembered_day_ = now.day;
+  if (!IsNewDay(now)) return;
+  remembered_day_ = now.DayNumber();
   if (context_.debug()) context_.log.Log("Debug: . Starting Start of Day procedures...", "");
   TBrellRegIniFile store(context_.source, kRootKey);
   if (store.ReadFlag("Config", "bCleanLogAtSOD", false)) PurgeJobLog();

@@ -1,6 +1,8 @@
 #ifndef VANTORIX_SCHEDULING_START_OF_DAY_H_
 #define VANTORIX_SCHEDULING_START_OF_DAY_H_
 
+#include <cstdint>
+
 #include "runtime/service_context.h"
 
 namespace vx {
@@ -22,14 +24,21 @@ class StartOfDay {
 
   void Run(StartOfDayMode mode);
   // Makes the next Run work in full even on the same day (refreshes).
-  void ForgetDay() { remembered_day_ = 0; }
+  void ForgetDay() { remembered_day_ = kNoDay; }
+  // Whether Run would work in full at `now`: its date is not the one served last.
+  bool IsNewDay(const LocalDateTime& now) const { return now.DayNumber() != remembered_day_; }
+  // The date (a day number) whose list the job table holds.
+  int64_t list_day() const { return remembered_day_; }
 
  private:
   void PurgeJobLog();
 
   ServiceContext& context_;
-  // Day of the month of the last run; 0 before the first.
-  int remembered_day_ = 0;
+  static constexpr int64_t kNoDay = INT64_MIN;
+
+  // The date (a day number) of the last run, kNoDay before the first; the
+  // whole date, so that no date is mistaken for another a month apart.
+  int64_t remembered_day_ = kNoDay;
 };
 
 }  // namespace vx

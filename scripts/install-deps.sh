@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang
   libsqlite3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libmspack-dev mscompress faketime python3
+  libmspack-dev mscompress faketime tzdata python3
   libcairo2-dev libpango1.0-dev libcups2-dev fonts-dejavu-core poppler-utils
   libzip-dev zip unzip
   libx11-dev xvfb

@@ -30,6 +30,11 @@ void JobLoop::Run(const PassInfo& pass) {
       context_.log.Log("Debug:  Timerloop, check job index " + std::to_string(slot),
                        record.JobName);
     }
+    // The pass before a new day's list only starts the old day's skipped times.
+    if (pass.jumps.skipped_only &&
+        (record.State != kJobWaiting || record.RunNow || record.RetryNumber != 0)) {
+      continue;
+    }
     try {
       if (record.State == kJobRunning || record.State == kJobRunningComplete) {
         CompletionCheck(slot, pass);
@@ -77,7 +82,8 @@ bool JobLoop::StartTest(int slot, const PassInfo& pass, StartReason* reason) {
                                std::to_string(now.millisecond) + ")",
                            record.JobName);
         }
-        due = CustomTimeDue(context_, slot, now, pass.minute_pass, pass.service_minutes);
+        due =
+            CustomTimeDue(context_, slot, now, pass.minute_pass, pass.service_minutes, pass.jumps);
         *reason = StartReason::kCustomTime;
         if (due && record.CustomTimeType == 3) record.MinuteCounter = 0;
         if (due && record.CustomTimeType == 6) record.SecondCounter = 0;
@@ -99,15 +105,7 @@ bool JobLoop::StartTest(int slot, const PassInfo& pass, StartReason* reason) {
                              " (ms " + std::to_string(now.millisecond) + ")",
                          record.JobName);
       }
-      if (record.Hour == now.hour && record.Minute == now.minute &&
-          (record.Second == 0 || record.Second == now.second)) {
-        due = !record.StartedThisMinute;
-        *reason = StartReason::kFixedTime;
-      } else if (record.RunLate >= 1 &&
-                 RunLateAllowed(now.hour, now.minute, record.Hour, record.Minute, record.RunLate)) {
-        due = true;
-        *reason = StartReason::kRunLate;
-      }
+      due = FixedTimeDue(record, pass, reason);
     }
     if (due && !TimeWindowAllows(context_, slot, now, pass.minute_pass)) {
       if (pass.minute_pass && context_.settings.log_job_prestarts) {
@@ -126,6 +124,30 @@ bool JobLoop::StartTest(int slot, const PassInfo& pass, StartReason* reason) {
     return false;
   }
   return due;
+}
+
+bool JobLoop::FixedTimeDue(const TList& record, const PassInfo& pass, StartReason* reason) {
+  const LocalDateTime& now = pass.now;
+  const ClockJumps& jumps = pass.jumps;
+  // A time this run served before the clock went back is not due again.
+  if (jumps.served.Covers(now.DayNumber(), record.Hour, record.Minute, record.Second)) return false;
+  if (!jumps.skipped_only) {
+    if (record.Hour == now.hour && record.Minute == now.minute &&
+        (record.Second == 0 || record.Second == now.second)) {
+      *reason = StartReason::kFixedTime;
+      return !record.StartedThisMinute;
+    }
+    if (record.RunLate >= 1 &&
+        RunLateAllowed(now.hour, now.minute, record.Hour, record.Minute, record.RunLate)) {
+      *reason = StartReason::kRunLate;
+      return true;
+    }
+  }
+  *reason = StartReason::kFixedTime;
+  // Second 0 stands for the whole minute.
+  return record.Second == 0
+             ? jumps.skipped.CoversMinute(jumps.list_day, record.Hour, record.Minute)
+             : jumps.skipped.Covers(jumps.list_day, record.Hour, record.Minute, record.Second);
 }
 
 void JobLoop::Start(int slot, const PassInfo& pass, StartReason reason) {

@@ -28,6 +28,11 @@ namespace vx {
 // test and the deletion of a job marked for it. The next second pass makes an
 // ended job wait again (SchedulerTick).
 //
+// After a change of the wall clock (PassInfo::jumps) fixed and listed times
+// are not due while the clock repeats times already passed, and those a
+// forward change skipped are due once, in the next full pass, through the
+// same windows, limit and prestart step as any start.
+//
 // The exit code of a job whose process cannot be asked (a refused job type, a
 // program opened through the desktop) is 0.
 // Why a waiting job was found due.
@@ -52,6 +57,10 @@ class JobLoop {
  private:
   // Whether a waiting record is due now (and within its windows and limits).
   bool StartTest(int slot, const PassInfo& pass, StartReason* reason);
+  // A fixed start time: the time now or one a forward change skipped, or the
+  // run-late allowance; never while the clock repeats times already passed.
+  // Sets `reason` when due.
+  bool FixedTimeDue(const TList& record, const PassInfo& pass, StartReason* reason);
   void Start(int slot, const PassInfo& pass, StartReason reason);
   void CompletionCheck(int slot, const PassInfo& pass);
   // Runs the job's handler from the dispatch table.

@@ -14,6 +14,8 @@ namespace vx {
 namespace {
 
 constexpr char kConfig[] = "Config";
+// A last second or minute no clock shows: the next pass counts as a change.
+constexpr int kUnseen = 61;
 
 }  // namespace
 
@@ -30,9 +32,15 @@ void SchedulerTick::Reset() {
 }
 
 void SchedulerTick::Pass() {
-  LocalDateTime now = context_.clock->Now();
+  ClockWatch::Pass clock = clock_watch_.Observe(context_.clock->Read());
+  const LocalDateTime& now = clock.reading.local;
+  if (clock.changed) ClockChanged(clock);
   if (CheckChangeSignal(context_)) return;
-  if (!CountStartupDelay(now)) return;
+  if (!CountStartupDelay(now)) {
+    // Nothing starts during the delay, skipped times included.
+    clock_watch_.ClearSkipped();
+    return;
+  }
   bool second_pass = now.second != last_second_;
   if (second_pass) SecondPass(now);
   if (context_.busy) return;
@@ -40,9 +48,28 @@ void SchedulerTick::Pass() {
   bool minute_pass = now.minute != last_minute_;
   if (minute_pass) MinutePass(now);
   CountRetryWaits(second_pass, minute_pass);
-  start_of_day_.Run(StartOfDayMode::kTick);
+  ClockJumps jumps{clock.served, clock_watch_.skipped(), start_of_day_.list_day(), false};
+  clock_watch_.ClearSkipped();
+  bool runs_jobs = !jobs_suspended_ && context_.table.count() > 0;
+  // A date already served is not served again while the clock repeats it.
+  if (!clock.behind && start_of_day_.IsNewDay(now)) {
+    // The old day's list takes its skipped times before the new list is built.
+    if (runs_jobs && !jumps.skipped.empty()) {
+      ClockJumps old_day = jumps;
+      old_day.skipped_only = true;
+      job_loop_(PassInfo{now, false, false, service_minutes_, old_day});
+    }
+    start_of_day_.Run(StartOfDayMode::kTick);
+    jumps.list_day = start_of_day_.list_day();
+  }
   if (jobs_suspended_ || context_.table.count() == 0) return;
-  job_loop_(PassInfo{now, second_pass, minute_pass, service_minutes_});
+  job_loop_(PassInfo{now, second_pass, minute_pass, service_minutes_, jumps});
+}
+
+void SchedulerTick::ClockChanged(const ClockWatch::Pass& clock) {
+  context_.log.Log(ClockChangedText(clock), "");
+  last_second_ = clock.continued.second != last_second_ ? kUnseen : clock.reading.local.second;
+  last_minute_ = clock.continued.minute != last_minute_ ? kUnseen : clock.reading.local.minute;
 }
 
 bool SchedulerTick::CountStartupDelay(const LocalDateTime& now) {
@@ -65,8 +92,8 @@ bool SchedulerTick::CountStartupDelay(const LocalDateTime& now) {
   }
   startup_delay_on_ = false;
   // This pass then counts as a second pass and a minute pass.
-  last_second_ = 61;
-  last_minute_ = 61;
+  last_second_ = kUnseen;
+  last_minute_ = kUnseen;
   return true;
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "runtime/service_context.h"
+#include "scheduling/clock_jumps.h"
 #include "scheduling/start_of_day.h"
+#include "service/clock_watch.h"
 
 namespace vx {
 
@@ -21,6 +23,13 @@ namespace vx {
 // per pass in which the clock's second or minute differs from the one seen
 // before, however late that pass comes. A pass entered again while a job
 // handler runs finds the busy flag set and stops after the second work.
+//
+// When the wall clock is changed (ClockWatch), the pass writes "Clock
+// changed: ..." and the counters follow real time: that pass is a second or a
+// minute pass only if it would have been one without the change, so durations
+// keep their rhythm however far the clock jumps. Skipped fixed and listed
+// times start in the next full pass, and the start of day waits while the
+// clock shows times it has already passed.
 // What the job loop is told about the pass it runs in.
 struct PassInfo {
   // The clock as the pass sampled it.
@@ -29,6 +38,7 @@ struct PassInfo {
   bool minute_pass = false;
   // Minute passes since the service started, from -1.
   int32_t service_minutes = -1;
+  ClockJumps jumps;
 };
 
 class SchedulerTick {
@@ -49,6 +59,9 @@ class SchedulerTick {
   bool startup_delay_on() const { return startup_delay_on_; }
 
  private:
+  // Writes the change to the job log and puts the last second and minute on
+  // the new clock.
+  void ClockChanged(const ClockWatch::Pass& clock);
   // Returns false when the pass ends inside the delay.
   bool CountStartupDelay(const LocalDateTime& now);
   void SecondPass(const LocalDateTime& now);
@@ -64,6 +77,7 @@ class SchedulerTick {
   StartOfDay& start_of_day_;
   JobLoop job_loop_;
   std::function<void()> poll_outside_control_;
+  ClockWatch clock_watch_;
 
   int last_second_ = 0;
   int last_minute_ = 0;

@@ -1,6 +1,9 @@
 #ifndef VANTORIX_TESTING_FAKE_CLOCK_H_
 #define VANTORIX_TESTING_FAKE_CLOCK_H_
 
+#include <cstdint>
+#include <string>
+
 #include "platform/manual_clock.h"
 
 namespace vx {
@@ -9,6 +12,11 @@ namespace vx {
 class FakeClock : public ManualClock {
  public:
   using ManualClock::ManualClock;
+  explicit FakeClock(const ManualClock& clock) : ManualClock(clock) {}
+  // A clock in `zone` (an IANA name) at `unix_ms` milliseconds since 1970 UTC.
+  static FakeClock InZone(std::string zone, int64_t unix_ms) {
+    return FakeClock(ManualClock::InZone(std::move(zone), unix_ms));
+  }
 };
 
 // 2002-04-14 10:05:30.000 style literal for tests.
