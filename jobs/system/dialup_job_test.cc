@@ -10,9 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "runtime/service_context.h"
-#include "testing/fake_clock.h"
-#include "testing/store_fixture.h"
+#include "testing/handler_fixture.h"
 
 namespace vx {
 namespace {
@@ -26,11 +24,7 @@ using ::testing::Not;
 // exit codes.
 class DialupJobTest : public ::testing::Test {
  protected:
-  DialupJobTest() : clock_(At(2002, 4, 15, 10, 30, 0)), context_(&clock_, fixture_.home()) {
-    context_.UseSource(fixture_.source());
-    context_.settings.log_debug_info = true;
-    context_.log.SetStartSettings("", true);
-    fixture_.Set("Config", {{"bSaveDebug", "1"}});
+  DialupJobTest() : fixture_(At(2002, 4, 15, 10, 30, 0)) {
     fixture_.AddJob("Dial", {{"iJobType", "12"}, {"sRasServer", "Office"}});
     std::string dir = fixture_.home();
     Script("nmcli",
@@ -71,15 +65,13 @@ class DialupJobTest : public ::testing::Test {
     fixture_.Set("TimedJobs\\Dial", values);
   }
   bool Run() {
-    HandlerContext handler = context_.ForHandlers();
+    HandlerContext handler = fixture_.Context();
     return RunDialupJob(handler, JobRun{"Dial", 0, ""}) == JobOutcome::kSucceeded;
   }
   std::string Calls() { return ReadWholeFile(fixture_.home() + "/calls"); }
-  std::string DebugLog() { return ReadWholeFile(fixture_.home() + "/log/vxdebug.log"); }
+  std::string DebugLog() { return fixture_.DebugLog(); }
 
-  StoreFixture fixture_;
-  FakeClock clock_;
-  ServiceContext context_;
+  HandlerFixture fixture_;
 };
 
 TEST_F(DialupJobTest, WithoutNmcliTheLibraryCannotBeLoaded) {

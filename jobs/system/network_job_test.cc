@@ -11,10 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/directory.h"
-#include "runtime/service_context.h"
 #include "store/password_scramble.h"
-#include "testing/fake_clock.h"
-#include "testing/store_fixture.h"
+#include "testing/handler_fixture.h"
 
 namespace vx {
 namespace {
@@ -49,11 +47,7 @@ EchoOutcome Answered(const std::string& address) { return EchoOutcome{true, 1, a
 
 class NetworkJobTest : public ::testing::Test {
  protected:
-  NetworkJobTest() : clock_(At(2002, 4, 15, 10, 30, 0)), context_(&clock_, fixture_.home()) {
-    context_.UseSource(fixture_.source());
-    context_.settings.log_debug_info = true;
-    context_.log.SetStartSettings("", true);
-    fixture_.Set("Config", {{"bSaveDebug", "1"}});
+  NetworkJobTest() : fixture_(At(2002, 4, 15, 10, 30, 0)) {
     fixture_.AddJob("Net", {{"iJobType", "7"}});
   }
   ~NetworkJobTest() override {
@@ -64,7 +58,7 @@ class NetworkJobTest : public ::testing::Test {
     fixture_.Set("TimedJobs\\Net", values);
   }
   bool Run(EchoSender* echo = nullptr, const std::string& echo_error = "") {
-    HandlerContext handler = context_.ForHandlers();
+    HandlerContext handler = fixture_.Context();
     return RunNetworkJob(handler, JobRun{"Net", 0, ""}, echo, echo_error) == JobOutcome::kSucceeded;
   }
   // A fake mount helper: records its arguments, the mode and text of the
@@ -86,12 +80,10 @@ class NetworkJobTest : public ::testing::Test {
     setenv(variable, script.c_str(), 1);
   }
   std::string Record() const { return fixture_.home() + "/helper.txt"; }
-  std::string DebugLog() { return ReadWholeFile(fixture_.home() + "/log/vxdebug.log"); }
-  std::string JobLog() { return ReadWholeFile(fixture_.home() + "/log/vxrun.log"); }
+  std::string DebugLog() { return fixture_.DebugLog(); }
+  std::string JobLog() { return fixture_.JobLog(); }
 
-  StoreFixture fixture_;
-  FakeClock clock_;
-  ServiceContext context_;
+  HandlerFixture fixture_;
 };
 
 TEST(EchoStatusTextTest, KnownCodesAndOthers) {

@@ -12,11 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/directory.h"
-#include "runtime/service_context.h"
 #include "service/mainform.h"
-#include "testing/fake_clock.h"
 #include "testing/fake_process_launcher.h"
-#include "testing/store_fixture.h"
+#include "testing/handler_fixture.h"
 #include "testing/test_name.h"
 
 namespace vx {
@@ -91,13 +89,9 @@ Pdf ReadPdf(const std::string& path) {
 
 class PrintJobTest : public ::testing::Test {
  protected:
-  PrintJobTest() : clock_(At(2002, 4, 15, 10, 30, 0)), context_(&clock_, fixture_.home()) {
+  PrintJobTest() : fixture_(At(2002, 4, 15, 10, 30, 0)) {
     // No print server: the report stays in the spool folder.
     setenv("CUPS_SERVER", (fixture_.home() + "/no-cups.sock").c_str(), 1);
-    context_.UseSource(fixture_.source());
-    context_.settings.log_debug_info = true;
-    context_.log.SetStartSettings("", true);
-    fixture_.Set("Config", {{"bSaveDebug", "1"}});
   }
 
   void Job(std::initializer_list<std::pair<std::string, std::string>> values) {
@@ -113,7 +107,7 @@ class PrintJobTest : public ::testing::Test {
                                        {"iPrintFollow" + i, std::to_string(follow)}});
   }
   JobOutcome Run() {
-    HandlerContext handler = context_.ForHandlers();
+    HandlerContext handler = fixture_.Context();
     return RunPrintJob(handler, JobRun{"Report", 0, ""});
   }
   // The one report in the spool folder.
@@ -125,12 +119,10 @@ class PrintJobTest : public ::testing::Test {
     path_ = fixture_.home() + "/print/" + names.front();
     return ReadPdf(path_);
   }
-  std::string JobLog() { return ReadWholeFile(fixture_.home() + "/log/vxrun.log"); }
-  std::string DebugLog() { return ReadWholeFile(fixture_.home() + "/log/vxdebug.log"); }
+  std::string JobLog() { return fixture_.JobLog(); }
+  std::string DebugLog() { return fixture_.DebugLog(); }
 
-  StoreFixture fixture_;
-  FakeClock clock_;
-  ServiceContext context_;
+  HandlerFixture fixture_;
   std::string path_;
 };
 
@@ -292,10 +284,10 @@ TEST_F(PrintJobTest, TheServiceRunsAPrintJobAtItsTime) {
   fixture_.Set("NT Service", {{"bNewJobsToRead", "0"}});
   Job({{"iHour", "10"}, {"iMin", "30"}, {"iSec", "1"}, {"sPrintTitle", "Nightly"}});
   FakeProcessLauncher launcher;
-  TMainform service(fixture_.home(), &clock_, &fixture_.hives(), &launcher);
+  TMainform service(fixture_.home(), &fixture_.clock(), &fixture_.hives(), &launcher);
   service.Start();
   for (int i = 0; i < 2; ++i) {
-    clock_.AdvanceSeconds(1);
+    fixture_.clock().AdvanceSeconds(1);
     service.Tick();
   }
   EXPECT_THAT(JobLog(), HasSubstr("(Report) Job . process was successful"));

@@ -13,10 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/local_time.h"
-#include "runtime/service_context.h"
 #include "testing/child_process.h"
-#include "testing/fake_clock.h"
-#include "testing/store_fixture.h"
+#include "testing/handler_fixture.h"
 #include "testing/test_name.h"
 #include "testing/test_x_server.h"
 
@@ -27,11 +25,7 @@ using ::testing::HasSubstr;
 
 class WatchdogTest : public ::testing::Test {
  protected:
-  WatchdogTest() : clock_(At(2002, 4, 15, 10, 30, 0)), context_(&clock_, fixture_.home()) {
-    context_.UseSource(fixture_.source());
-    context_.settings.log_debug_info = true;
-    context_.log.SetStartSettings("", true);
-    fixture_.Set("Config", {{"bSaveDebug", "1"}});
+  WatchdogTest() : fixture_(At(2002, 4, 15, 10, 30, 0)) {
     fixture_.AddJob("Watch", {{"iJobType", "13"}});
     unsetenv("DISPLAY");
   }
@@ -43,11 +37,11 @@ class WatchdogTest : public ::testing::Test {
     if (!number.empty()) fixture_.Set("TimedJobs\\Watch", {{"IWatchDogDataI" + i, number}});
   }
   bool Run() {
-    HandlerContext handler = context_.ForHandlers();
-    return RunWatchdogJob(handler, JobRun{"Watch", 0, ""}, context_.idle_reference) ==
+    HandlerContext handler = fixture_.Context();
+    return RunWatchdogJob(handler, JobRun{"Watch", 0, ""}, idle_reference_) ==
            JobOutcome::kSucceeded;
   }
-  std::string DebugLog() { return ReadWholeFile(fixture_.home() + "/log/vxdebug.log"); }
+  std::string DebugLog() { return fixture_.DebugLog(); }
   // A file whose last modification is `when` on the local clock.
   std::string FileDated(const std::string& name, const LocalDateTime& when) {
     std::string path = fixture_.home() + "/" + name;
@@ -66,9 +60,8 @@ class WatchdogTest : public ::testing::Test {
     return dir;
   }
 
-  StoreFixture fixture_;
-  FakeClock clock_;
-  ServiceContext context_;
+  HandlerFixture fixture_;
+  LocalDateTime idle_reference_{1899, 12, 30};
 };
 
 // The name this test program runs under, as /proc shows it.
@@ -174,16 +167,16 @@ TEST_F(WatchdogTest, IdleMinutesShareOneReferenceAndResetOnSuccess) {
   Condition(1, 6, "");
   fixture_.Set("TimedJobs\\Watch", {{"iWatchDogDataI1", "10"}});
   EXPECT_TRUE(Run()) << "the first test after start";
-  clock_.AdvanceSeconds(5 * 60);
+  fixture_.clock().AdvanceSeconds(5 * 60);
   EXPECT_FALSE(Run());
-  clock_.AdvanceSeconds(5 * 60);
+  fixture_.clock().AdvanceSeconds(5 * 60);
   EXPECT_TRUE(Run()) << "ten minutes after the first success";
   EXPECT_THAT(DebugLog(), HasSubstr("Debug:  Watchdog: idle minutes: 5 (10) failed"));
   EXPECT_THAT(DebugLog(), HasSubstr("Debug:  Watchdog: idle minutes: 10 (10) successful"));
   fixture_.Set("TimedJobs\\Watch", {{"iWatchDogDataI1", "-1"}});
-  clock_.AdvanceSeconds(60);
+  fixture_.clock().AdvanceSeconds(60);
   EXPECT_TRUE(Run());
-  EXPECT_EQ(context_.idle_reference, clock_.Now()) << "a negative number resets it too";
+  EXPECT_EQ(idle_reference_, fixture_.clock().Now()) << "a negative number resets it too";
 }
 
 // A fake systemctl that lists one service and says only that one is active,
