@@ -1,0 +1,36 @@
+#!/usr/bin/python3
+"""An FTP server on 127.0.0.1 for tests: python3 ftp_test_server.py DIR.
+
+The user "tester" with the password "secret" logs in to DIR/root (created when missing) with
+every permission. The server picks a free port and writes it into DIR/port once it listens.
+"""
+import logging
+import os
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def main():
+    folder = sys.argv[1]
+    root = os.path.join(folder, "root")
+    os.makedirs(root, exist_ok=True)
+    logging.basicConfig(level=logging.WARNING)
+    authorizer = DummyAuthorizer()
+    authorizer.add_user("tester", "secret", root, perm="elradfmwMT")
+    handler = FTPHandler
+    handler.authorizer = authorizer
+    handler.passive_ports = None
+    handler.permit_foreign_addresses = False
+    server = FTPServer(("127.0.0.1", 0), handler)
+    port = server.socket.getsockname()[1]
+    with open(os.path.join(folder, "port.tmp"), "w") as f:
+        f.write(str(port))
+    os.rename(os.path.join(folder, "port.tmp"), os.path.join(folder, "port"))
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
