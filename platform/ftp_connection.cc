@@ -12,6 +12,8 @@
 namespace vx {
 namespace {
 
+constexpr long kStallSeconds = 60;
+
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -113,6 +115,11 @@ struct FtpConnection::Request {
     }
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, connection.ascii_ ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // A server that stops answering or sending fails the operation instead of holding the
+    // service's thread for ever.
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kStallSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &connection);

@@ -12,9 +12,10 @@ constexpr int kStartTimeoutMs = 20'000;
 
 }  // namespace
 
-FtpTestServer::FtpTestServer() {
-  std::vector<std::string> argv = {
-      "/usr/bin/python3", std::string(VX_SOURCE_DIR) + "/testing/ftp_test_server.py", dir_.path()};
+FtpTestServer::FtpTestServer(const std::string& mode) {
+  std::vector<std::string> argv = {"/usr/bin/python3",
+                                   std::string(VX_SOURCE_DIR) + "/testing/ftp_test_server.py",
+                                   dir_.path(), mode};
   process_ = std::make_unique<ChildProcess>(argv);
   std::string port_file = dir_.File("port");
   if (!WaitUntil([&] { return std::filesystem::exists(port_file); }, kStartTimeoutMs)) {

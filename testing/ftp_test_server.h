@@ -14,7 +14,8 @@ namespace vx {
 // Started in the constructor, ready when it returns, killed when the object goes away.
 class FtpTestServer {
  public:
-  FtpTestServer();
+  // `mode` as the script takes it: "serve" or "silent".
+  explicit FtpTestServer(const std::string& mode = "serve");
 
   int port() const { return port_; }
   // The server's folder of the test user, without a trailing "/".

@@ -31,10 +31,11 @@ class FtpJobTest : public ::testing::Test {
   std::string Remote(const std::string& name) const { return server_.root() + "/" + name; }
 
   // Runs the job "J" with the server's values and these; true when it succeeded.
-  bool Run(const Values& values) {
+  bool Run(const Values& values) { return RunAgainst(server_, values); }
+  bool RunAgainst(const FtpTestServer& server, const Values& values) {
     fixture_.Set("TimedJobs\\J", {{"sJobName", "J"},
                                   {"sFTPServer", "127.0.0.1"},
-                                  {"iFTPPort", std::to_string(server_.port())},
+                                  {"iFTPPort", std::to_string(server.port())},
                                   {"sFTPUserId", "tester"},
                                   {"sFTPPassword", ScrambleForStore(password_, ScrambleKey{})},
                                   {"bFTPPassive", "1"}});
@@ -193,6 +194,24 @@ TEST_F(FtpJobTest, UniqueDatedFoldersOnBothSides) {
               HasSubstr(JobLine("Debug:  FTP created unique dir: /" + Local("in/02041400/"))));
 }
 
+TEST_F(FtpJobTest, SubfoldersUploadLevelByLevelInActiveMode) {
+  fs::create_directories(Local("tree/Sub/Deeper"));
+  fs::create_directories(Remote("up"));
+  WriteWholeFile(Local("tree/top.txt"), "top");
+  WriteWholeFile(Local("tree/Sub/inner.txt"), "inner");
+  WriteWholeFile(Local("tree/Sub/Deeper/d.txt"), "deep");
+  EXPECT_TRUE(Run({{"bFTPPassive", "0"},
+                   {"iFTPGetOrSend", "1"},
+                   {"sFTPFile0", Local("tree/*.*")},
+                   {"sFTPTarget0", "/up"},
+                   {"bFTPDoSubDirs", "1"}}));
+  // Folders that cannot be entered are made in lower case.
+  EXPECT_EQ(TreeOf(Remote("up")), (std::vector<std::string>{"sub", "sub/deeper", "sub/deeper/d.txt",
+                                                            "sub/inner.txt", "top.txt"}));
+  EXPECT_EQ(ReadWholeFile(Remote("up/sub/deeper/d.txt")), "deep");
+  EXPECT_THAT(fixture_.OperationLog(), HasSubstr("\tFTP CrDir\tdeeper\t \t"));
+}
+
 TEST_F(FtpJobTest, AWrongPasswordFailsAtConnect) {
   password_ = "wrong";
   WriteWholeFile(Local("a.txt"), "alpha");
@@ -200,6 +219,15 @@ TEST_F(FtpJobTest, AWrongPasswordFailsAtConnect) {
   EXPECT_THAT(fixture_.DebugLog(),
               HasSubstr(JobLine("Debug:  FTP connection failed to: 127.0.0.1")));
   EXPECT_EQ(TreeOf(server_.root()), std::vector<std::string>{});
+}
+
+TEST_F(FtpJobTest, AServerThatNeverGreetsFailsWithinTheConnectionTimeout) {
+  FtpTestServer silent("silent");
+  WriteWholeFile(Local("a.txt"), "alpha");
+  EXPECT_FALSE(RunAgainst(silent, {{"iFTPGetOrSend", "1"}, {"sFTPFile0", Local("a.txt")}}));
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(JobLine("Debug:  FTP connection failed to: 127.0.0.1")));
+  EXPECT_EQ(TreeOf(Local("")), std::vector<std::string>{"a.txt"});
 }
 
 }  // namespace
