@@ -14,7 +14,7 @@ namespace vx {
 // Started in the constructor, ready when it returns, killed when the object goes away.
 class FtpTestServer {
  public:
-  // `mode` as the script takes it: "serve" or "silent".
+  // `mode` as the script takes it: "serve", "silent" or "drop".
   explicit FtpTestServer(const std::string& mode = "serve");
 
   int port() const { return port_; }

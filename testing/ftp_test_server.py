@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """An FTP server on 127.0.0.1 for tests: python3 ftp_test_server.py DIR [MODE].
 
-MODE "serve" (the default) is a working server; "silent" accepts connections and never greets.
+MODE "serve" (the default) is a working server; "silent" accepts connections and never greets;
+"drop" closes every data connection of a download before the first byte.
 The user "tester" with the password "secret" logs in to DIR/root (created when missing) with
 every permission. The server picks a free port and writes it into DIR/port once it listens.
 """
@@ -11,7 +12,7 @@ import socket
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -32,6 +33,11 @@ def silent(folder):
         held.append(connection)
 
 
+class DroppingDTPHandler(DTPHandler):
+    def push_with_producer(self, producer):
+        self.close()
+
+
 def main():
     folder = sys.argv[1]
     if len(sys.argv) > 2 and sys.argv[2] == "silent":
@@ -46,6 +52,8 @@ def main():
     handler.authorizer = authorizer
     handler.passive_ports = None
     handler.permit_foreign_addresses = False
+    if len(sys.argv) > 2 and sys.argv[2] == "drop":
+        handler.dtp_handler = DroppingDTPHandler
     server = FTPServer(("127.0.0.1", 0), handler)
     announce(folder, server.socket.getsockname()[1])
     server.serve_forever()

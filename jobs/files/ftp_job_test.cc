@@ -230,5 +230,17 @@ TEST_F(FtpJobTest, AServerThatNeverGreetsFailsWithinTheConnectionTimeout) {
   EXPECT_EQ(TreeOf(Local("")), std::vector<std::string>{"a.txt"});
 }
 
+TEST_F(FtpJobTest, ADroppedDataConnectionFailsTheDownloadAndKeepsTheLocalFile) {
+  FtpTestServer dropping("drop");
+  WriteWholeFile(dropping.root() + "/big.bin", std::string(100'000, 'x'));
+  WriteWholeFile(Local("big.bin"), "before");
+  EXPECT_FALSE(RunAgainst(dropping, {{"sFTPFile0", "big.bin"}, {"sFTPTarget0", Local("")}}));
+  EXPECT_THAT(fixture_.JobLog(), HasSubstr(JobLine("Job . File: big.bin not downloaded")));
+  EXPECT_THAT(fixture_.OperationLog(), HasSubstr("\tFTP Recv\tbig.bin\t"));
+  EXPECT_THAT(fixture_.OperationLog(), HasSubstr("\tfailure\t"));
+  EXPECT_EQ(ReadWholeFile(Local("big.bin")), "before");
+  EXPECT_EQ(TreeOf(Local("")), std::vector<std::string>{"big.bin"});
+}
+
 }  // namespace
 }  // namespace vx
