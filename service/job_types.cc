@@ -6,6 +6,7 @@
 #include "jobs/files/copy_job.h"
 #include "jobs/files/create_job.h"
 #include "jobs/files/delete_job.h"
+#include "jobs/files/ftp_job.h"
 #include "jobs/files/move_job.h"
 #include "jobs/files/rename_job.h"
 #include "jobs/files/zip_job.h"
@@ -49,6 +50,7 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
     std::string error;
     return RunNetworkJob(handler, run, echo.ok(&error) ? &echo : nullptr, error);
   });
+  types.Set(8, FtpJob);
   types.Set(9, Refused("Vantorix <service> cannot run keystroke emulation job"));
   types.Set(10, Refused("Vantorix <service> cannot run \"Memora!\" notes job"));
   types.Set(11, MoveFilesJob);

@@ -18,13 +18,6 @@ bool Hidden(const std::string& name) { return name.starts_with('.'); }
 
 std::string ListedFolder(const std::string& folder) { return folder.empty() ? "." : folder; }
 
-std::string InCase(const std::string& path, int32_t target_case) {
-  if (target_case != 1 && target_case != 2) return path;
-  std::string folder = FolderPart(path);
-  std::string name = NamePart(path);
-  return folder + (target_case == 1 ? ToLowerAscii(name) : ToUpperAscii(name));
-}
-
 const char* OperationWord(PassOperation operation) {
   switch (operation) {
     case PassOperation::kDelete:
@@ -33,6 +26,8 @@ const char* OperationWord(PassOperation operation) {
       return "copy";
     case PassOperation::kMove:
       return "move";
+    case PassOperation::kFtpUpload:
+      return "FTP upload";
   }
   return "";
 }
@@ -92,6 +87,9 @@ class FilePass {
               break;
           }
           break;
+        case PassOperation::kFtpUpload:
+          if (!Upload(file.name)) result = false;
+          break;
       }
     }
     for (const std::string& name : not_deleted) {
@@ -142,6 +140,19 @@ class FilePass {
     return moved;
   }
 
+  bool Upload(const std::string& name) {
+    std::string source = folder_ + name;
+    FtpConnection& ftp = *settings_.ftp;
+    if (settings_.transfer_type == 0 || settings_.transfer_type == 1) {
+      ftp.SetTransferType(settings_.transfer_type == 1);
+    }
+    bool sent = ftp.PutFile(source, InCase(name, settings_.target_case));
+    Debug("Debug: . File: " + source + " upload" + SuccessText(sent));
+    // The local path as target, so that the entry's size field is the local file's.
+    Entry(kOpFtpSend, name, sent, source);
+    return sent;
+  }
+
   HandlerContext& handler_;
   const PassSettings& settings_;
   std::string folder_;
@@ -159,6 +170,13 @@ std::string FolderPart(const std::string& path) {
 std::string NamePart(const std::string& path) {
   std::string::size_type slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string InCase(const std::string& path, int32_t target_case) {
+  if (target_case != 1 && target_case != 2) return path;
+  std::string folder = FolderPart(path);
+  std::string name = NamePart(path);
+  return folder + (target_case == 1 ? ToLowerAscii(name) : ToUpperAscii(name));
 }
 
 std::vector<DirectoryEntry> ListMatchingFiles(const std::string& pattern) {
@@ -207,6 +225,38 @@ bool ProcessSubfolders(HandlerContext& handler, const std::string& source_folder
     bool copied = ProcessMatchingFiles(handler, PassOperation::kCopy, sub);
     bool walked = ProcessSubfolders(handler, source, target, sub);
     if (!copied || !walked) result = false;
+  }
+  return result;
+}
+
+bool ProcessFtpSubfolders(HandlerContext& handler, const std::string& source_folder,
+                          const PassSettings& settings, const std::string& return_folder) {
+  std::optional<std::vector<DirectoryEntry>> entries =
+      ListDirectoryEntries(ListedFolder(source_folder));
+  if (!entries) return true;
+  FtpConnection& ftp = *settings.ftp;
+  bool result = true;
+  for (const DirectoryEntry& entry : *entries) {
+    if (entry.info.kind != FileKind::kDirectory || entry.link || Hidden(entry.name)) continue;
+    bool entered = ftp.ChangeFolder(entry.name);
+    if (!entered) {
+      std::string lower = ToLowerAscii(entry.name);
+      bool made = ftp.MakeFolder(lower);
+      handler.operation_log.Write(kOpFtpCreateDir, settings.job_name, lower, made,
+                                  handler.source.hive, kRootKey, " ");
+      entered = made && ftp.ChangeFolder(lower);
+    }
+    if (!entered) {
+      result = false;
+      continue;
+    }
+    std::string source = source_folder + entry.name + "/";
+    PassSettings sub = settings;
+    sub.pattern = source + "*.*";
+    bool sent = ProcessMatchingFiles(handler, PassOperation::kFtpUpload, sub);
+    bool walked = ProcessFtpSubfolders(handler, source, sub, ftp.working_folder());
+    if (!sent || !walked) result = false;
+    ftp.ChangeFolder(return_folder);
   }
   return result;
 }

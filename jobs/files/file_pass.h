@@ -8,6 +8,7 @@
 #include "jobs/files/copy_one_file.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
+#include "platform/ftp_connection.h"
 #include "runtime/job_handler.h"
 
 namespace vx {
@@ -25,12 +26,13 @@ namespace vx {
 // file name. File names are bytes: blanks, quotes, "*", "?", a leading "-" or bytes that are no
 // UTF-8 are copied, moved, deleted and logged like any other name.
 
-// What a pass does to each file; the values are the job types they serve. The FTP job's upload
-// joins them as 20 with its own per-file step and subfolder walk.
+// What a pass does to each file; the values are the job types they serve, and 20 the FTP job's
+// upload, which has its own per-file step and subfolder walk.
 enum class PassOperation : int32_t {
   kDelete = 2,
   kCopy = 4,
   kMove = 11,
+  kFtpUpload = 20,
 };
 
 struct PassSettings {
@@ -54,6 +56,10 @@ struct PassSettings {
   bool no_match_success = false;
   // Copy only: each target name is a dated unique name (bCreateUniqueName).
   bool unique_names = false;
+  // FTP upload only: the open connection whose current folder receives the files, and the
+  // transfer type set before each file (0 binary, 1 ASCII, other values leave it).
+  FtpConnection* ftp = nullptr;
+  int32_t transfer_type = 0;
 };
 
 // " successful" or " failed": how the file jobs' debug lines end.
@@ -62,6 +68,9 @@ const char* SuccessText(bool success);
 // Everything up to and including the last "/" ("" for a bare name), and the rest.
 std::string FolderPart(const std::string& path);
 std::string NamePart(const std::string& path);
+
+// `path` with its name part lower-cased for target case 1, upper-cased for 2, else unchanged.
+std::string InCase(const std::string& path, int32_t target_case);
 
 // The files a pattern names, in listing (byte) order: entries of its folder whose names match
 // its last component and that are regular files (links followed), not hidden (a leading ".")
@@ -90,6 +99,15 @@ bool ProcessMatchingFiles(HandlerContext& handler, PassOperation operation,
 // when every pass and every nested walk succeeded.
 bool ProcessSubfolders(HandlerContext& handler, const std::string& source_folder,
                        const std::string& target_folder, const PassSettings& settings);
+
+// The FTP upload of every subfolder of `source_folder` (ending in "/"), level by level: each
+// non-hidden folder is entered on the server below the current remote folder (made, in lower
+// case, when it cannot be entered; one that still cannot be entered is skipped and counts as a
+// failure), all its files are uploaded there, its own subfolders follow, and the remote folder
+// goes back to `return_folder` (absolute). True when every subfolder was entered and every pass
+// succeeded.
+bool ProcessFtpSubfolders(HandlerContext& handler, const std::string& source_folder,
+                          const PassSettings& settings, const std::string& return_folder);
 
 }  // namespace vx
 

@@ -1,0 +1,341 @@
+#include "jobs/files/ftp_job.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "jobs/files/dated_names.h"
+#include "jobs/files/file_pass.h"
+#include "jobs/files/ftp_file_sets.h"
+#include "jobs/files/shell_delete.h"
+#include "platform/ascii.h"
+#include "platform/directory.h"
+#include "platform/file_info.h"
+#include "platform/ftp_connection.h"
+#include "store/brell_reg_ini_file.h"
+#include "store/password_scramble.h"
+#include "store/scramble_settings.h"
+#include "store/store_source.h"
+
+namespace vx {
+namespace {
+
+constexpr int kListLimit = 256;
+constexpr int kNoTargetSet = 999;
+
+enum Mode { kDownload = 0, kUpload = 1, kDelete = 2 };
+
+// "^" stands for an apostrophe in the job's file, target and folder values.
+std::string Apostrophes(std::string text) {
+  std::replace(text.begin(), text.end(), '^', '\'');
+  return text;
+}
+
+std::string WithSlash(const std::string& folder) {
+  return folder.ends_with('/') ? folder : folder + "/";
+}
+
+bool FolderExists(const std::string& path) {
+  std::optional<FileInfo> info = StatFile(path);
+  return info && info->kind == FileKind::kDirectory;
+}
+
+// Creates `folder` with every missing parent.
+bool MakeFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    std::string part = folder.substr(0, slash);
+    if (!FolderExists(part)) MakeDirectory(part);
+  }
+  std::string whole = folder.ends_with('/') ? folder.substr(0, folder.size() - 1) : folder;
+  return FolderExists(whole) || MakeDirectory(whole);
+}
+
+bool HasPattern(const std::string& spec) { return NamePart(spec).find('*') != std::string::npos; }
+
+class FtpRun {
+ public:
+  FtpRun(HandlerContext& handler, const JobRun& run)
+      : handler_(handler), job_(run.job_name), store_(handler.source, handler.job_group_key) {}
+
+  bool Run() {
+    FtpSettings settings;
+    settings.host = store_.ReadText(job_, "sFTPServer", "");
+    settings.user = store_.ReadText(job_, "sFTPUserId", "");
+    settings.password = UnscrambleStoredPassword(store_.ReadText(job_, "sFTPPassword", ""),
+                                                 store_.ini_mode(), ReadScrambleKey(store_));
+    settings.port = store_.ReadNumber(job_, "iFTPPort", 21);
+    settings.passive = store_.ReadFlag(job_, "bFTPPassive", false);
+    if (store_.ReadNumber(job_, "iFTPResolve", 0) == 2) {
+      settings.proxy = store_.ReadText(job_, "sFTPProxy", "");
+    }
+    unix_host_ = store_.ReadNumber(job_, "iFTPHostType", 0) != 1;
+    transfer_type_ = store_.ReadNumber(job_, "iFTPXFerMode", 0);
+    mode_ = store_.ReadNumber(job_, "iFTPGetOrSend", 0);
+    unique_ = store_.ReadFlag(job_, "bFTPUniqueTarget", false);
+    create_target_ = store_.ReadFlag(job_, "bFTPCreateTarget", false);
+    target_case_ = store_.ReadNumber(job_, "iTargetCase", 0);
+    sub_folders_ = store_.ReadFlag(job_, "bFTPDoSubDirs", false);
+    new_days_ = store_.ReadNumber(job_, "iDaysSelNum", 0);
+    old_days_ = store_.ReadNumber(job_, "ioldDaysSelNum", 0);
+    block_size_ = store_.ReadNumber(job_, "iBufferSize", 4096);
+    delete_source_ = store_.ReadFlag(job_, "bFTPDeleteSource", false);
+    server_dir_ = Apostrophes(store_.ReadText(job_, "sServerDir", ""));
+
+    FtpConnection ftp(settings, handler_.pump,
+                      [this](const std::string& state) { Debug("Debug:  FTP: " + state, ""); });
+    ftp_ = &ftp;
+    ftp.SetTransferType(transfer_type_ == 1);
+    if (!ftp.Connect()) {
+      Debug("Debug:  FTP connection failed to: " + settings.host);
+      return false;
+    }
+    Debug("Debug:  FTP connected to: " + settings.host);
+    for (int n = 0; n < kListLimit; ++n) {
+      std::string spec = FileEntry(n);
+      if (spec.empty()) break;
+      file_done_ = false;
+      if (!TargetLoop(n)) {
+        result_ = false;
+        break;
+      }
+      DeleteSource(spec);
+    }
+    ftp.Disconnect();
+    return result_;
+  }
+
+ private:
+  std::string FileEntry(int n) {
+    return Apostrophes(store_.ReadText(job_, "sFTPFile" + std::to_string(n), ""));
+  }
+
+  void Debug(const std::string& line) { Debug(line, job_); }
+  void Debug(const std::string& line, const std::string& job) {
+    if (handler_.debug) handler_.log.Log(line, job);
+  }
+  void JobLine(const std::string& line) { handler_.log.Log(line, job_); }
+  void Entry(uint16_t code, const std::string& source, bool success, const std::string& target) {
+    handler_.operation_log.Write(code, job_, source, success, handler_.source.hive, kRootKey,
+                                 target);
+  }
+
+  // False when a remote folder could not be set: the run ends.
+  bool TargetLoop(int n) {
+    for (int m = 0; m < kListLimit; ++m) {
+      std::string target = target_;
+      if (unique_) {
+        if (m > 0) break;
+      } else {
+        target = Apostrophes(store_.ReadText(job_, "sFTPTarget" + std::to_string(m), ""));
+        if (target == "<nil>" || (target.empty() && m > 0)) break;
+        target_ = target;
+      }
+      std::string folder = mode_ == kUpload ? target : server_dir_;
+      if (mode_ == kDelete && m == 1) break;
+      if (m != last_set_) {
+        last_set_ = m;
+        if (!folder.empty() && !SetFolder(folder)) return false;
+      }
+      std::string spec = FileEntry(n);
+      if (spec.empty()) break;
+      switch (mode_) {
+        case kDownload:
+          Download(n, spec, target, folder);
+          break;
+        case kUpload:
+          Upload(n, spec, target, folder);
+          break;
+        case kDelete:
+          Delete(spec);
+          break;
+        default:
+          break;
+      }
+    }
+    return true;
+  }
+
+  bool SetFolder(const std::string& folder) {
+    if (ftp_->ChangeFolder(folder)) {
+      Debug("Debug:  FTP set directory: " + folder + " successful");
+      return true;
+    }
+    if (mode_ == kUpload && create_target_) {
+      if (!ftp_->MakeFolder(ToLowerAscii(folder))) {
+        Debug("Debug:  FTP unable to create directory: " + folder);
+        return false;
+      }
+      // Entered by the text as configured, or, where names are case-sensitive, by the name it
+      // was made under.
+      if (!ftp_->ChangeFolder(folder)) ftp_->ChangeFolder(ToLowerAscii(folder));
+      return true;
+    }
+    Debug("Debug:  FTP unable to set directory: " + folder);
+    return false;
+  }
+
+  void Download(int n, const std::string& spec, const std::string& target,
+                const std::string& remote) {
+    std::string local = unique_local_ ? *unique_local_ : (target.empty() ? "/" : WithSlash(target));
+    if (!unique_local_ && !FolderExists(local) && create_target_) MakeFolders(local);
+    if (unique_ && n == 0) {
+      std::string base = WithSlash(local + Apostrophes(store_.ReadText(job_, "sFTPTarget0", "")));
+      std::string dated = UniqueDatedFolderName(base, &handler_.clock);
+      if (!dated.empty() && MakeFolders(dated)) {
+        Entry(kOpFolderCreate, spec, true, dated);
+        Debug("Debug:  FTP created unique dir: " + dated);
+        unique_local_ = WithSlash(dated);
+        local = *unique_local_;
+      } else {
+        Debug("Debug:  FTP unable to create unique dir: " + base);
+        local = base;
+      }
+    }
+    if (HasPattern(spec)) {
+      int count = GetFtpFiles(handler_, *ftp_, spec, local, target_case_, job_);
+      bool success = count >= 0;
+      Debug("Debug:  FTP (main) file rcv: " + spec +
+            (success ? " successful, " + std::to_string(count) + " files rcvd" : " failed"));
+      result_ = success;
+      file_done_ = success;
+      return;
+    }
+    std::string local_path = local + InCase(spec, target_case_);
+    bool received = ftp_->GetFile(spec, local_path);
+    Entry(kOpFtpReceive, remote + spec, received, local_path);
+    if (received) {
+      Debug("Debug:  FTP successful download of file: " + spec + " from: " + remote +
+            " to: " + local);
+      file_done_ = true;
+      return;
+    }
+    JobLine("Job . File: " + spec + " not downloaded");
+    Debug("Debug:  FTP unable to download: " + spec + " from: " + remote + " to: " + local);
+    result_ = false;
+  }
+
+  PassSettings UploadSettings(const std::string& spec) {
+    return PassSettings{.job_name = job_,
+                        .pattern = spec,
+                        .target_case = target_case_,
+                        .new_days = new_days_,
+                        .old_days = old_days_,
+                        .block_size = block_size_,
+                        .no_match_success = sub_folders_,
+                        .ftp = ftp_,
+                        .transfer_type = transfer_type_};
+  }
+
+  void Upload(int n, const std::string& spec, const std::string& target,
+              const std::string& remote) {
+    if (unique_ && n == 0) {
+      std::string base = WithSlash(WithSlash(target.empty() ? "/" : target) +
+                                   Apostrophes(store_.ReadText(job_, "sFTPTarget0", "")));
+      for (int i = 0; i < 100; ++i) {
+        std::string candidate = base + DatePrefixedText(std::to_string(i), &handler_.clock);
+        if (ftp_->MakeFolderAndEnter(candidate)) {
+          Entry(kOpFtpCreateDir, spec, true, candidate);
+          Debug("Debug:  FTP created unique dir: " + candidate);
+          break;
+        }
+      }
+    }
+    if (sub_folders_) {
+      PassSettings settings = UploadSettings(spec);
+      bool sent = ProcessMatchingFiles(handler_, PassOperation::kFtpUpload, settings);
+      bool walked =
+          ProcessFtpSubfolders(handler_, FolderPart(spec), settings, ftp_->working_folder());
+      result_ = file_done_ = sent && walked;
+      return;
+    }
+    if (HasPattern(spec)) {
+      result_ = file_done_ =
+          ProcessMatchingFiles(handler_, PassOperation::kFtpUpload, UploadSettings(spec));
+      return;
+    }
+    if (transfer_type_ == 0 || transfer_type_ == 1) ftp_->SetTransferType(transfer_type_ == 1);
+    bool sent = ftp_->PutFile(spec, InCase(NamePart(spec), target_case_));
+    Entry(kOpFtpSend, spec, sent, remote + spec);
+    if (sent) {
+      Debug("Debug:  FTP successful upload of file: " + spec + " to: " + remote);
+      file_done_ = true;
+      return;
+    }
+    JobLine("Job . File: " + spec + " not uploaded");
+    Debug("Debug:  FTP unable to upload: " + spec + " to: " + remote);
+    result_ = file_done_ = false;
+  }
+
+  void Delete(const std::string& spec) {
+    int count = DeleteFtpFiles(handler_, *ftp_, spec, unix_host_, job_);
+    if (count >= 1) {
+      Entry(kOpFtpDelete, spec, true, " ");
+      Debug("Debug:  FTP (main) successful delete of file: " + spec);
+      return;
+    }
+    JobLine("Job . File: " + spec + " not deleted");
+    Entry(kOpFtpDelete, spec, false, " ");
+    Debug("Debug:  FTP (main) unable to delete: " + spec);
+    result_ = false;
+  }
+
+  void DeleteSource(const std::string& spec) {
+    if (!delete_source_ || !file_done_) return;
+    if (mode_ == kDownload) {
+      int count = DeleteFtpFiles(handler_, *ftp_, spec, unix_host_, job_);
+      if (count >= 1) {
+        JobLine("Job . Source file: " + spec + " deleted");
+        Debug("Debug:  Download to last target. Source file: " + spec +
+              " deleted, cnt=" + std::to_string(count));
+      } else {
+        JobLine("Job . Source file: " + spec + " deletion failure");
+        Debug("Debug:  Download to last target. Source file: " + spec + " deleted failed.");
+      }
+      return;
+    }
+    if (mode_ != kUpload) return;
+    if (sub_folders_ || !HasPattern(spec)) {
+      bool deleted = ShellDeleteFiles(spec, handler_.use_recycle_bin, handler_.trash);
+      JobLine("Job . Source file: " + spec + (deleted ? " deleted" : " deletion failure"));
+      Debug("Debug:  Download to last target. Source file: " + spec +
+            (deleted ? " deleted." : " delete failed."));
+      return;
+    }
+    bool deleted = ProcessMatchingFiles(
+        handler_, PassOperation::kDelete,
+        PassSettings{
+            .job_name = job_, .pattern = spec, .new_days = new_days_, .old_days = old_days_});
+    JobLine("Job . Source file: " + spec + (deleted ? " deleted" : " not deleted"));
+  }
+
+  HandlerContext& handler_;
+  std::string job_;
+  TBrellRegIniFile store_;
+  FtpConnection* ftp_ = nullptr;
+  bool result_ = true;
+  bool file_done_ = false;
+  std::string target_;
+  int last_set_ = kNoTargetSet;
+  std::optional<std::string> unique_local_;
+  bool unix_host_ = true;
+  int32_t transfer_type_ = 0;
+  int32_t mode_ = 0;
+  bool unique_ = false;
+  bool create_target_ = false;
+  int32_t target_case_ = 0;
+  bool sub_folders_ = false;
+  int32_t new_days_ = 0;
+  int32_t old_days_ = 0;
+  int32_t block_size_ = 4096;
+  bool delete_source_ = false;
+  std::string server_dir_;
+};
+
+}  // namespace
+
+JobOutcome FtpJob(HandlerContext& handler, const JobRun& run) {
+  return FtpRun(handler, run).Run() ? JobOutcome::kSucceeded : JobOutcome::kFailed;
+}
+
+}  // namespace vx

@@ -1,0 +1,246 @@
+// The FTP job through its handler against a real FTP server on 127.0.0.1, with its values in a
+// real store.
+
+#include "jobs/files/ftp_job.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "store/password_scramble.h"
+#include "testing/ftp_test_server.h"
+#include "testing/handler_fixture.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+class FtpJobTest : public ::testing::Test {
+ protected:
+  FtpJobTest() { fs::create_directory(Local("")); }
+
+  std::string Local(const std::string& name) const { return fixture_.home() + "/local/" + name; }
+  std::string Remote(const std::string& name) const { return server_.root() + "/" + name; }
+
+  // Runs the job "J" with the server's values and these; true when it succeeded.
+  bool Run(const Values& values) { return RunAgainst(server_, values); }
+  bool RunAgainst(const FtpTestServer& server, const Values& values) {
+    fixture_.Set("TimedJobs\\J", {{"sJobName", "J"},
+                                  {"sFTPServer", "127.0.0.1"},
+                                  {"iFTPPort", std::to_string(server.port())},
+                                  {"sFTPUserId", "tester"},
+                                  {"sFTPPassword", ScrambleForStore(password_, ScrambleKey{})},
+                                  {"bFTPPassive", "1"}});
+    fixture_.Set("Config", {{"bFTPLogDoFTP", "1"}});
+    for (const auto& [name, value] : values) fixture_.Set("TimedJobs\\J", {{name, value}});
+    HandlerContext context = fixture_.Context();
+    return FtpJob(context, JobRun{"J", 0, ""}) == JobOutcome::kSucceeded;
+  }
+  std::string JobLine(const std::string& message) const { return "(J) " + message + "\r\n"; }
+
+  std::string password_ = "secret";
+  FtpTestServer server_;
+  HandlerFixture fixture_;
+};
+
+TEST_F(FtpJobTest, UploadsTwoFilesIntoTwoTargetsAndDeletesTheSourcesAfterTheLast) {
+  WriteWholeFile(Local("a.txt"), "alpha");
+  WriteWholeFile(Local("b.txt"), "beta");
+  fs::create_directories(Remote("one"));
+  fs::create_directories(Remote("two"));
+  EXPECT_TRUE(Run({{"iFTPGetOrSend", "1"},
+                   {"sFTPFile0", Local("a.txt")},
+                   {"sFTPFile1", Local("b.txt")},
+                   {"sFTPTarget0", "/one"},
+                   {"sFTPTarget1", "/two"},
+                   {"sFTPTarget2", "<nil>"},
+                   {"sFTPTarget3", "never"},
+                   {"bFTPDeleteSource", "1"}}));
+  EXPECT_EQ(TreeOf(server_.root()), (std::vector<std::string>{"one", "one/a.txt", "one/b.txt",
+                                                              "two", "two/a.txt", "two/b.txt"}));
+  EXPECT_EQ(ReadWholeFile(Remote("two/b.txt")), "beta");
+  EXPECT_EQ(TreeOf(Local("")), std::vector<std::string>{});
+  std::string debug = fixture_.DebugLog();
+  EXPECT_THAT(debug, HasSubstr("Debug:  FTP: Connected"));
+  EXPECT_THAT(debug, HasSubstr(JobLine("Debug:  FTP connected to: 127.0.0.1")));
+  EXPECT_THAT(debug, HasSubstr(JobLine("Debug:  FTP set directory: /one successful")));
+  EXPECT_THAT(debug, HasSubstr(JobLine("Debug:  FTP successful upload of file: " + Local("b.txt") +
+                                       " to: /two")));
+  EXPECT_THAT(fixture_.JobLog(),
+              HasSubstr(JobLine("Job . Source file: " + Local("a.txt") + " deleted")));
+  EXPECT_THAT(debug, Not(HasSubstr("secret")));
+  std::string operations = fixture_.OperationLog();
+  EXPECT_THAT(operations, HasSubstr(Local("a.txt")));
+  // The target field is the folder text and the specification joined as they stand.
+  EXPECT_THAT(operations, HasSubstr("\tFTP Send\t" + Local("b.txt") + "\t/two" + Local("b.txt") +
+                                    "\t?\tsuccess\t\r\n"));
+  // The transfers ran the pump.
+  EXPECT_GT(fixture_.pumps(), 0);
+  EXPECT_THAT(operations, Not(HasSubstr("secret")));
+}
+
+TEST_F(FtpJobTest, OneTargetSetsTheFolderOnceForTwoFiles) {
+  WriteWholeFile(Local("a.txt"), "alpha");
+  WriteWholeFile(Local("b.txt"), "beta");
+  fs::create_directories(Remote("one"));
+  EXPECT_TRUE(Run({{"iFTPGetOrSend", "1"},
+                   {"sFTPFile0", Local("a.txt")},
+                   {"sFTPFile1", Local("b.txt")},
+                   {"sFTPTarget0", "one"}}));
+  EXPECT_EQ(TreeOf(Remote("one")), (std::vector<std::string>{"a.txt", "b.txt"}));
+  std::string debug = fixture_.DebugLog();
+  EXPECT_EQ(debug.find("FTP set directory"), debug.rfind("FTP set directory"));
+}
+
+TEST_F(FtpJobTest, PatternUploadCreatesTheTargetAndAFailedFileKeepsEverySource) {
+  WriteWholeFile(Local("a.txt"), "alpha");
+  WriteWholeFile(Local("b.txt"), "beta");
+  EXPECT_TRUE(Run({{"iFTPGetOrSend", "1"},
+                   {"sFTPFile0", Local("*.txt")},
+                   {"sFTPTarget0", "New"},
+                   {"bFTPCreateTarget", "1"},
+                   {"iTargetCase", "2"}}));
+  EXPECT_EQ(TreeOf(Remote("new")), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+
+  // The server refuses to overwrite a file with a folder of the same name.
+  fs::create_directories(Remote("new/A.TXT.d"));
+  fs::remove(Remote("new/B.TXT"));
+  fs::create_directories(Remote("new/B.TXT"));
+  EXPECT_FALSE(Run({{"sFTPTarget0", "new"}, {"bFTPDeleteSource", "1"}}));
+  EXPECT_EQ(TreeOf(Local("")), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(JobLine("Debug: . File: " + Local("b.txt") + " upload failed")));
+}
+
+TEST_F(FtpJobTest, DownloadsAPatternAndASingleFileThenDeletesTheSources) {
+  fs::create_directories(Remote("in/folder.txt"));
+  WriteWholeFile(Remote("in/x.txt"), "ex");
+  WriteWholeFile(Remote("in/y.dat"), "why");
+  EXPECT_TRUE(Run({{"iFTPGetOrSend", "0"},
+                   {"sServerDir", "in"},
+                   {"sFTPFile0", "*.txt"},
+                   {"sFTPFile1", "y.dat"},
+                   {"sFTPTarget0", Local("got")},
+                   {"bFTPCreateTarget", "1"},
+                   {"bFTPDeleteSource", "1"}}));
+  EXPECT_EQ(TreeOf(Local("got")), (std::vector<std::string>{"x.txt", "y.dat"}));
+  EXPECT_EQ(ReadWholeFile(Local("got/y.dat")), "why");
+  EXPECT_EQ(TreeOf(Remote("in")), std::vector<std::string>{"folder.txt"});
+  std::string debug = fixture_.DebugLog();
+  EXPECT_THAT(debug,
+              HasSubstr(JobLine("Debug:  FTP (main) file rcv: *.txt successful, 1 files rcvd")));
+  EXPECT_THAT(debug, HasSubstr(JobLine("Debug:  FTP (comp) Getfile: x.txt successful.")));
+  EXPECT_THAT(
+      debug,
+      HasSubstr(JobLine("Debug:  Download to last target. Source file: y.dat deleted, cnt=1")));
+  EXPECT_THAT(fixture_.OperationLog(), HasSubstr("iny.dat"));
+}
+
+TEST_F(FtpJobTest, APatternMatchingOnlyFoldersSucceedsAndOneMatchingNothingFails) {
+  fs::create_directories(Remote("in/sub.txt"));
+  EXPECT_TRUE(Run({{"sServerDir", "in"}, {"sFTPFile0", "*.txt"}, {"sFTPTarget0", Local("")}}));
+  WriteWholeFile(Remote("in/keep.dat"), "k");
+  EXPECT_FALSE(Run({{"sFTPFile0", "*.log"}, {"bFTPDeleteSource", "1"}}));
+  EXPECT_THAT(fixture_.DebugLog(), HasSubstr(JobLine("Debug:  FTP (main) file rcv: *.log failed")));
+  EXPECT_TRUE(fs::exists(Remote("in/keep.dat")));
+  EXPECT_THAT(fixture_.JobLog(), Not(HasSubstr("Source file")));
+}
+
+TEST_F(FtpJobTest, DeleteModeDeletesEachEntryOnceWhateverTheTargets) {
+  fs::create_directories(Remote("in"));
+  WriteWholeFile(Remote("in/a.log"), "a");
+  WriteWholeFile(Remote("in/b.log"), "b");
+  WriteWholeFile(Remote("in/c.txt"), "c");
+  EXPECT_TRUE(Run({{"iFTPGetOrSend", "2"},
+                   {"sServerDir", "in"},
+                   {"sFTPFile0", "*.log"},
+                   {"sFTPTarget0", "x"},
+                   {"sFTPTarget1", "y"}}));
+  EXPECT_EQ(TreeOf(Remote("in")), std::vector<std::string>{"c.txt"});
+  std::string debug = fixture_.DebugLog();
+  EXPECT_THAT(debug, HasSubstr(JobLine("Debug:  FTP (comp) deletefile: in/a.log successful.")));
+  EXPECT_EQ(debug.find("FTP (main) successful delete of file: *.log"),
+            debug.rfind("FTP (main) successful delete of file: *.log"));
+  EXPECT_FALSE(Run({{"sFTPFile0", "gone.log"}}));
+  EXPECT_THAT(fixture_.JobLog(), HasSubstr(JobLine("Job . File: gone.log not deleted")));
+}
+
+TEST_F(FtpJobTest, UniqueDatedFoldersOnBothSides) {
+  WriteWholeFile(Local("a.txt"), "alpha");
+  WriteWholeFile(Local("b.txt"), "beta");
+  EXPECT_TRUE(Run({{"iFTPGetOrSend", "1"},
+                   {"sFTPFile0", Local("a.txt")},
+                   {"sFTPFile1", Local("b.txt")},
+                   {"sFTPTarget0", "out"},
+                   {"bFTPUniqueTarget", "1"}}));
+  EXPECT_EQ(TreeOf(Remote("out")),
+            (std::vector<std::string>{"0204140", "0204140/a.txt", "0204140/b.txt"}));
+
+  WriteWholeFile(Remote("c.txt"), "see");
+  EXPECT_TRUE(Run({{"iFTPGetOrSend", "0"},
+                   {"sFTPFile0", "c.txt"},
+                   {"sFTPFile1", ""},
+                   {"sFTPTarget0", Local("in")}}));
+  EXPECT_EQ(TreeOf(Local("in")), (std::vector<std::string>{"02041400", "02041400/c.txt"}));
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(JobLine("Debug:  FTP created unique dir: /" + Local("in/02041400/"))));
+}
+
+TEST_F(FtpJobTest, SubfoldersUploadLevelByLevelInActiveMode) {
+  fs::create_directories(Local("tree/Sub/Deeper"));
+  fs::create_directories(Remote("up"));
+  WriteWholeFile(Local("tree/top.txt"), "top");
+  WriteWholeFile(Local("tree/Sub/inner.txt"), "inner");
+  WriteWholeFile(Local("tree/Sub/Deeper/d.txt"), "deep");
+  EXPECT_TRUE(Run({{"bFTPPassive", "0"},
+                   {"iFTPGetOrSend", "1"},
+                   {"sFTPFile0", Local("tree/*.*")},
+                   {"sFTPTarget0", "/up"},
+                   {"bFTPDoSubDirs", "1"}}));
+  // Folders that cannot be entered are made in lower case.
+  EXPECT_EQ(TreeOf(Remote("up")), (std::vector<std::string>{"sub", "sub/deeper", "sub/deeper/d.txt",
+                                                            "sub/inner.txt", "top.txt"}));
+  EXPECT_EQ(ReadWholeFile(Remote("up/sub/deeper/d.txt")), "deep");
+  EXPECT_THAT(fixture_.OperationLog(), HasSubstr("\tFTP CrDir\tdeeper\t \t"));
+}
+
+TEST_F(FtpJobTest, AWrongPasswordFailsAtConnect) {
+  password_ = "wrong";
+  WriteWholeFile(Local("a.txt"), "alpha");
+  EXPECT_FALSE(Run({{"iFTPGetOrSend", "1"}, {"sFTPFile0", Local("a.txt")}}));
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(JobLine("Debug:  FTP connection failed to: 127.0.0.1")));
+  EXPECT_EQ(TreeOf(server_.root()), std::vector<std::string>{});
+}
+
+TEST_F(FtpJobTest, AServerThatNeverGreetsFailsWithinTheConnectionTimeout) {
+  FtpTestServer silent("silent");
+  WriteWholeFile(Local("a.txt"), "alpha");
+  EXPECT_FALSE(RunAgainst(silent, {{"iFTPGetOrSend", "1"}, {"sFTPFile0", Local("a.txt")}}));
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(JobLine("Debug:  FTP connection failed to: 127.0.0.1")));
+  EXPECT_EQ(TreeOf(Local("")), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(FtpJobTest, ADroppedDataConnectionFailsTheDownloadAndKeepsTheLocalFile) {
+  FtpTestServer dropping("drop");
+  WriteWholeFile(dropping.root() + "/big.bin", std::string(100'000, 'x'));
+  WriteWholeFile(Local("big.bin"), "before");
+  EXPECT_FALSE(RunAgainst(dropping, {{"sFTPFile0", "big.bin"}, {"sFTPTarget0", Local("")}}));
+  EXPECT_THAT(fixture_.JobLog(), HasSubstr(JobLine("Job . File: big.bin not downloaded")));
+  EXPECT_THAT(fixture_.OperationLog(), HasSubstr("\tFTP Recv\tbig.bin\t"));
+  EXPECT_THAT(fixture_.OperationLog(), HasSubstr("\tfailure\t"));
+  EXPECT_EQ(ReadWholeFile(Local("big.bin")), "before");
+  EXPECT_EQ(TreeOf(Local("")), std::vector<std::string>{"big.bin"});
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,289 @@
+#include "platform/ftp_connection.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+namespace vx {
+namespace {
+
+constexpr long kStallSeconds = 60;
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string WithoutTrailingSeparator(std::string path) {
+  if (path.size() > 1 && (path.ends_with('/') || path.ends_with('\\'))) path.pop_back();
+  return path;
+}
+
+// "a//b/./c" joined and tidied into one absolute path without a trailing "/" (except "/").
+std::string Tidy(const std::string& path) {
+  std::string tidy;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      size_t slash = tidy.find_last_of('/');
+      tidy.erase(slash == std::string::npos ? 0 : slash);
+    } else if (!part.empty() && part != ".") {
+      tidy += "/" + part;
+    }
+    start = end + 1;
+  }
+  return tidy.empty() ? "/" : tidy;
+}
+
+size_t AppendText(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+// The quoted path of the last "257" reply among the server's replies.
+std::string PathOf257(const std::string& replies) {
+  std::string path;
+  size_t at = 0;
+  while ((at = replies.find("257 \"", at)) != std::string::npos) {
+    size_t start = at + 5;
+    size_t end = replies.find('"', start);
+    // A doubled quote stands for one quote inside the name.
+    while (end != std::string::npos && end + 1 < replies.size() && replies[end + 1] == '"') {
+      end = replies.find('"', end + 2);
+    }
+    if (end == std::string::npos) break;
+    path = replies.substr(start, end - start);
+    for (size_t q = path.find("\"\""); q != std::string::npos; q = path.find("\"\"", q + 1)) {
+      path.erase(q, 1);
+    }
+    at = end;
+  }
+  return path;
+}
+
+struct Download {
+  std::string path;
+  File file;
+  bool failed = false;
+};
+
+size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
+  auto* download = static_cast<Download*>(user);
+  if (!download->file) download->file.reset(std::fopen(download->path.c_str(), "wb"));
+  if (!download->file) {
+    download->failed = true;
+    return 0;
+  }
+  return std::fwrite(data, size, count, download->file.get()) * size;
+}
+
+}  // namespace
+
+// One libcurl request on the shared handle: the options every request needs, set afresh.
+struct FtpConnection::Request {
+  Request(FtpConnection& connection, const std::string& url) : handle(connection.handle_) {
+    CURL* curl = handle;
+    curl_easy_reset(curl);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERNAME, connection.settings_.user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, connection.settings_.password.c_str());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(connection.settings_.connect_timeout_ms));
+    // Absolute paths in every command: the folder the server was left in does not matter.
+    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    if (!connection.settings_.passive) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+    if (!connection.settings_.proxy.empty()) {
+      curl_easy_setopt(curl, CURLOPT_PROXY, connection.settings_.proxy.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, connection.ascii_ ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // A server that stops answering or sending fails the operation instead of holding the
+    // service's thread for ever.
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kStallSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &connection);
+  }
+
+  bool Perform() { return curl_easy_perform(handle) == CURLE_OK; }
+
+  static int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* connection = static_cast<FtpConnection*>(user);
+    if (connection->on_progress_) connection->on_progress_();
+    return 0;
+  }
+
+  CURL* handle;
+};
+
+FtpConnection::FtpConnection(FtpSettings settings, std::function<void()> on_progress,
+                             std::function<void(const std::string&)> on_state)
+    : settings_(std::move(settings)),
+      on_progress_(std::move(on_progress)),
+      on_state_(std::move(on_state)) {}
+
+FtpConnection::~FtpConnection() {
+  if (handle_) Disconnect();
+}
+
+bool FtpConnection::Connect() {
+  GlobalInit();
+  if (!handle_) handle_ = curl_easy_init();
+  if (!handle_) return false;
+  if (on_state_) on_state_("Connecting");
+  Request request(*this, ServerUrl());
+  std::string replies;
+  Slist quote(curl_slist_append(nullptr, "PWD"));
+  curl_easy_setopt(request.handle, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(request.handle, CURLOPT_QUOTE, quote.get());
+  curl_easy_setopt(request.handle, CURLOPT_HEADERFUNCTION, &AppendText);
+  curl_easy_setopt(request.handle, CURLOPT_HEADERDATA, &replies);
+  connected_ = request.Perform();
+  home_ = PathOf257(replies);
+  if (home_.empty() || !home_.starts_with('/')) home_ = "/";
+  working_ = home_;
+  current_folder_.clear();
+  if (connected_ && on_state_) on_state_("Connected");
+  return connected_;
+}
+
+void FtpConnection::Disconnect() {
+  if (!handle_) return;
+  if (on_state_) on_state_("Disconnecting");
+  // Cleaning the handle up sends QUIT on the cached control connection.
+  curl_easy_cleanup(handle_);
+  handle_ = nullptr;
+  connected_ = false;
+  if (on_state_) on_state_("No connection");
+}
+
+std::string FtpConnection::Absolute(const std::string& path) const {
+  return Tidy(path.starts_with('/') ? path : working_ + "/" + path);
+}
+
+std::string FtpConnection::ServerUrl() const {
+  return "ftp://" + settings_.host + ":" + std::to_string(settings_.port) + "/";
+}
+
+std::string FtpConnection::Url(const std::string& absolute_path) const {
+  std::string url = ServerUrl() + "%2F";
+  size_t start = 1;
+  while (start <= absolute_path.size()) {
+    size_t end = absolute_path.find('/', start);
+    if (end == std::string::npos) end = absolute_path.size();
+    std::string part = absolute_path.substr(start, end - start);
+    if (!part.empty()) {
+      char* escaped = curl_easy_escape(handle_, part.data(), static_cast<int>(part.size()));
+      url += escaped;
+      curl_free(escaped);
+    }
+    if (end < absolute_path.size()) url += "/";
+    start = end + 1;
+  }
+  return url;
+}
+
+bool FtpConnection::Command(const std::string& command) {
+  if (!connected_) return false;
+  Request request(*this, ServerUrl());
+  Slist quote(curl_slist_append(nullptr, command.c_str()));
+  curl_easy_setopt(request.handle, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(request.handle, CURLOPT_QUOTE, quote.get());
+  return request.Perform();
+}
+
+bool FtpConnection::ChangeFolder(const std::string& path) {
+  std::string folder = WithoutTrailingSeparator(path);
+  std::string absolute = Absolute(folder);
+  if (!Command("CWD " + absolute)) return false;
+  working_ = absolute;
+  current_folder_ = folder;
+  return true;
+}
+
+bool FtpConnection::MakeFolder(const std::string& path) {
+  std::string folder = WithoutTrailingSeparator(path);
+  size_t backslash = folder.find_last_of('\\');
+  if (backslash != std::string::npos) folder = folder.substr(backslash + 1);
+  return Command("MKD " + Absolute(folder));
+}
+
+bool FtpConnection::MakeFolderAndEnter(const std::string& path) {
+  std::string folder = WithoutTrailingSeparator(path);
+  if (ChangeFolder(folder)) return false;
+  size_t slash = folder.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) MakeFolderAndEnter(folder.substr(0, slash));
+  // The parent walk may have entered a folder; the path keeps its own meaning.
+  std::string absolute = Absolute(folder);
+  if (!Command("MKD " + absolute)) return false;
+  return ChangeFolder(absolute);
+}
+
+bool FtpConnection::PutFile(const std::string& local_path, const std::string& remote_name) {
+  if (!connected_) return false;
+  File file(std::fopen(local_path.c_str(), "rb"));
+  std::error_code error;
+  if (!file || !std::filesystem::is_regular_file(local_path, error)) return false;
+  Request request(*this, Url(Absolute(remote_name)));
+  curl_easy_setopt(request.handle, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(request.handle, CURLOPT_READDATA, file.get());
+  curl_easy_setopt(request.handle, CURLOPT_INFILESIZE_LARGE,
+                   static_cast<curl_off_t>(std::filesystem::file_size(local_path, error)));
+  return request.Perform();
+}
+
+bool FtpConnection::GetFile(const std::string& remote_name, const std::string& local_path) {
+  if (!connected_) return false;
+  // Received into a side file that replaces the local file only when complete, so that a
+  // broken transfer does not destroy what was there.
+  Download download{local_path + ".vxpart", nullptr, false};
+  Request request(*this, Url(Absolute(remote_name)));
+  curl_easy_setopt(request.handle, CURLOPT_WRITEFUNCTION, &WriteToFile);
+  curl_easy_setopt(request.handle, CURLOPT_WRITEDATA, &download);
+  bool received = request.Perform() && !download.failed;
+  if (received && !download.file) download.file.reset(std::fopen(download.path.c_str(), "wb"));
+  bool complete = received && download.file && std::fflush(download.file.get()) == 0;
+  download.file.reset();
+  std::error_code error;
+  if (complete) std::filesystem::rename(download.path, local_path, error);
+  if (!complete || error) std::filesystem::remove(download.path, error);
+  return complete && !error;
+}
+
+std::optional<std::vector<FtpListEntry>> FtpConnection::List(const std::string& folder) {
+  if (!connected_) return std::nullopt;
+  std::string absolute = Absolute(folder);
+  Request request(*this, Url(absolute) + "/");
+  std::string text;
+  curl_easy_setopt(request.handle, CURLOPT_TRANSFERTEXT, 0L);
+  curl_easy_setopt(request.handle, CURLOPT_WRITEFUNCTION, &AppendText);
+  curl_easy_setopt(request.handle, CURLOPT_WRITEDATA, &text);
+  if (!request.Perform()) return std::nullopt;
+  return ParseFtpListing(text);
+}
+
+bool FtpConnection::DeleteFile(const std::string& path) {
+  return Command("DELE " + Absolute(path));
+}
+
+}  // namespace vx

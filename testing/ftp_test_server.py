@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""An FTP server on 127.0.0.1 for tests: python3 ftp_test_server.py DIR [MODE].
+
+MODE "serve" (the default) is a working server; "silent" accepts connections and never greets;
+"drop" closes every data connection of a download before the first byte.
+The user "tester" with the password "secret" logs in to DIR/root (created when missing) with
+every permission. The server picks a free port and writes it into DIR/port once it listens.
+"""
+import logging
+import os
+import socket
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def announce(folder, port):
+    with open(os.path.join(folder, "port.tmp"), "w") as f:
+        f.write(str(port))
+    os.rename(os.path.join(folder, "port.tmp"), os.path.join(folder, "port"))
+
+
+def silent(folder):
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(8)
+    announce(folder, listener.getsockname()[1])
+    held = []
+    while True:
+        connection, _ = listener.accept()
+        held.append(connection)
+
+
+class DroppingDTPHandler(DTPHandler):
+    def push_with_producer(self, producer):
+        self.close()
+
+
+def main():
+    folder = sys.argv[1]
+    if len(sys.argv) > 2 and sys.argv[2] == "silent":
+        silent(folder)
+        return
+    root = os.path.join(folder, "root")
+    os.makedirs(root, exist_ok=True)
+    logging.basicConfig(level=logging.WARNING)
+    authorizer = DummyAuthorizer()
+    authorizer.add_user("tester", "secret", root, perm="elradfmwMT")
+    handler = FTPHandler
+    handler.authorizer = authorizer
+    handler.passive_ports = None
+    handler.permit_foreign_addresses = False
+    if len(sys.argv) > 2 and sys.argv[2] == "drop":
+        handler.dtp_handler = DroppingDTPHandler
+    server = FTPServer(("127.0.0.1", 0), handler)
+    announce(folder, server.socket.getsockname()[1])
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
