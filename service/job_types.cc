@@ -13,6 +13,7 @@
 #include "jobs/system/email_job.h"
 #include "jobs/system/network_job.h"
 #include "jobs/system/print_job.h"
+#include "jobs/system/system_job.h"
 #include "jobs/system/watchdog_job.h"
 #include "platform/icmp_echo.h"
 #include "service/program_launch.h"
@@ -36,6 +37,10 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
   types.Set(0, [&context](HandlerContext&, const JobRun& run) {
     return LaunchProgram(context, run.slot, run.start_directory) ? JobOutcome::kLaunched
                                                                  : JobOutcome::kLaunchFailed;
+  });
+  types.Set(1, [&context](HandlerContext& handler, const JobRun& run) {
+    const TList& record = context.table[run.slot];
+    return RunSystemJob(handler, run, record.TermType, record.ForceClose);
   });
   types.Set(2, DeleteFilesJob);
   types.Set(3, CreateFileJob);
