@@ -15,7 +15,9 @@
 #include "jobs/system/print_job.h"
 #include "jobs/system/system_job.h"
 #include "jobs/system/watchdog_job.h"
+#include "jobs/system/windows_nt_job.h"
 #include "platform/icmp_echo.h"
+#include "platform/pause.h"
 #include "service/program_launch.h"
 
 namespace vx {
@@ -60,6 +62,9 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
   types.Set(12, RunDialupJob);
   types.Set(13, [&context](HandlerContext& handler, const JobRun& run) {
     return RunWatchdogJob(handler, run, context.idle_reference);
+  });
+  types.Set(14, [](HandlerContext& handler, const JobRun& run) {
+    return RunWindowsNtJob(handler, run, Pause);
   });
   types.Set(15, ZipJob);
   types.Set(16, [](HandlerContext& handler, const JobRun&) {
