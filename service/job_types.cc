@@ -64,7 +64,7 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
     return RunWatchdogJob(handler, run, context.idle_reference);
   });
   types.Set(14, [](HandlerContext& handler, const JobRun& run) {
-    return RunWindowsNtJob(handler, run, Pause);
+    return RunWindowsNtJob(handler, run, kCompanionLibrary, Pause);
   });
   types.Set(15, ZipJob);
   types.Set(16, [](HandlerContext& handler, const JobRun&) {

@@ -12,8 +12,6 @@
 namespace vx {
 namespace {
 
-constexpr char kCompanionLibrary[] = "libvxwnt.so";
-
 // The companion library's functions: short texts (a length byte, then up to 255
 // characters), the hive handle value, the constants 0 and 1, the debug flag and,
 // for SU, bSUTermShell.
@@ -75,13 +73,13 @@ bool ServiceAction(HandlerContext& handler, TBrellRegIniFile& store, const std::
 }
 
 bool CompanionCall(HandlerContext& handler, TBrellRegIniFile& store, const std::string& job,
-                   bool rexec) {
+                   const std::string& companion, bool rexec) {
   auto debug = [&](const std::string& line) {
     if (handler.debug) handler.log.Log(line, job);
   };
   std::string name = rexec ? "RExec" : "SU";
   debug("Debug:  " + name + ": loading dll");
-  SharedLibrary library(kCompanionLibrary);
+  SharedLibrary library(companion);
   void* function = library.Find(rexec ? "WinNTRExecCommand" : "WinNTSUCommand");
   if (function == nullptr) {
     debug(std::string("Debug:  vxwnt.dll missing, ") + (rexec ? "REXEC" : "SU") + " unavailable!");
@@ -110,7 +108,7 @@ bool CompanionCall(HandlerContext& handler, TBrellRegIniFile& store, const std::
 
 }  // namespace
 
-JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run,
+JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run, const std::string& companion,
                            const std::function<void(int milliseconds)>& pause) {
   const std::string& job = run.job_name;
   if (handler.debug) handler.log.Log("Debug:  Starting WinNT job logic block..", job);
@@ -118,7 +116,7 @@ JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run,
   int type = store.ReadNumber(job, "iNTCommandType", -1);
   bool result = true;
   if (type == 0 || type == 1) {
-    result = CompanionCall(handler, store, job, type == 0);
+    result = CompanionCall(handler, store, job, companion, type == 0);
   } else if (type == 2) {
     result = ServiceAction(handler, store, job, pause);
   }

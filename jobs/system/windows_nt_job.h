@@ -2,6 +2,7 @@
 #define VANTORIX_JOBS_SYSTEM_WINDOWS_NT_JOB_H_
 
 #include <functional>
+#include <string>
 
 #include "runtime/job_handler.h"
 
@@ -12,11 +13,14 @@ namespace vx {
 inline constexpr int kServiceWaitLimitMs = 60000;
 inline constexpr int kServicePollMs = 250;
 
+// The companion library for REXEC and SU, found on the loader's search path.
+inline constexpr char kCompanionLibrary[] = "libvxwnt.so";
+
 // Job type 14, chosen by iNTCommandType: 0 REXEC and 1 SU through the companion
-// library libvxwnt.so (loaded for the call), 2 a service start or stop through
-// systemd; any other value does nothing and succeeds. `pause` holds the service
-// thread between two looks at a service on its way (Pause in the service).
-JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run,
+// library `companion` (kCompanionLibrary in the service, loaded for the call), 2 a service start or
+// stop through systemd; any other value does nothing and succeeds. `pause` holds the service thread
+// between two looks at a service on its way (Pause in the service).
+JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run, const std::string& companion,
                            const std::function<void(int milliseconds)>& pause);
 
 }  // namespace vx

@@ -41,9 +41,10 @@ class WindowsNtJobTest : public ::testing::Test {
   }
   ~WindowsNtJobTest() override { unsetenv("VX_SYSTEMCTL"); }
 
-  JobOutcome Run() {
+  JobOutcome Run(const std::string& companion = kCompanionLibrary) {
     HandlerContext context = fixture_.Context();
-    return RunWindowsNtJob(context, JobRun{"NT", 0, ""}, [this](int ms) { paused_ms_ += ms; });
+    return RunWindowsNtJob(context, JobRun{"NT", 0, ""}, companion,
+                           [this](int ms) { paused_ms_ += ms; });
   }
   std::string Calls() const { return ReadWholeFile(fixture_.home() + "/calls"); }
 
@@ -129,6 +130,30 @@ TEST_F(WindowsNtJobTest, MissingCompanionLibraryFailsWithItsLines) {
     EXPECT_THAT(log, HasSubstr(line));
   }
   EXPECT_THAT(log, Not(HasSubstr("calling function")));
+}
+
+TEST_F(WindowsNtJobTest, CompanionGetsShortTextsHiveAndFlags) {
+  std::string record = fixture_.home() + "/companion-calls";
+  setenv("VX_FAKE_VXWNT_CALLS", record.c_str(), 1);
+  std::string long_command(300, 'x');
+  fixture_.AddJob("NT", {{"iJobType", "14"},
+                         {"iNTCommandType", "0"},
+                         {"sRexecServer", "127.0.0.1:2222"},
+                         {"sUserName", "runner"},
+                         {"sCommand", "ok"}});
+  EXPECT_EQ(Run(FAKE_VXWNT_PATH), JobOutcome::kSucceeded);
+  fixture_.Set("TimedJobs\\NT", {{"iNTCommandType", "1"},
+                                 {"sSUDomain", "lab"},
+                                 {"sCommand", long_command},
+                                 {"bSUTermShell", "1"}});
+  EXPECT_EQ(Run(FAKE_VXWNT_PATH), JobOutcome::kFailed);
+  unsetenv("VX_FAKE_VXWNT_CALLS");
+  EXPECT_EQ(ReadWholeFile(record),
+            "rexec|127.0.0.1:2222|runner||ok|c:\\REXEC.LOG|NT|2147483650|0|1|1\n"
+            "su|lab|runner||" +
+                long_command.substr(0, 255) + "|NT|2147483650|0|1|1|1\n");
+  EXPECT_THAT(fixture_.DebugLog(), HasSubstr("Debug:  RExec: calling function"));
+  EXPECT_THAT(fixture_.DebugLog(), HasSubstr("Debug:  SU: calling function"));
 }
 
 }  // namespace
