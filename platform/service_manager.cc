@@ -52,4 +52,26 @@ bool ServiceIsRunning(const std::string& computer, const std::string& unit) {
   return RunCommand(argv) == 0;
 }
 
+ServiceState QueryServiceState(const std::string& computer, const std::string& unit) {
+  if (unit.empty()) return ServiceState::kUnknown;
+  std::vector<std::string> argv = Systemctl(computer);
+  argv.insert(argv.end(), {"is-active", unit});
+  std::string output;
+  RunCommandForOutput(argv, &output);  // the exit code only says "not active"
+  std::string state = output.substr(0, output.find('\n'));
+  if (state == "active") return ServiceState::kRunning;
+  if (state == "inactive" || state == "failed") return ServiceState::kStopped;
+  if (state == "activating" || state == "deactivating" || state == "reloading") {
+    return ServiceState::kPending;
+  }
+  return ServiceState::kUnknown;
+}
+
+bool RequestServiceChange(const std::string& computer, const std::string& unit, bool start) {
+  if (unit.empty()) return false;
+  std::vector<std::string> argv = Systemctl(computer);
+  argv.insert(argv.end(), {start ? "start" : "stop", "--no-block", unit});
+  return RunCommand(argv) == 0;
+}
+
 }  // namespace vx

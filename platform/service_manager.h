@@ -19,6 +19,16 @@ std::string ServiceUnitName(const std::string& computer, const std::string& disp
 // asked.
 bool ServiceIsRunning(const std::string& computer, const std::string& unit);
 
+// Where a unit stands (`systemctl is-active`): running, stopped (inactive or
+// failed), on its way (activating, deactivating, reloading), or unknown when
+// it cannot be asked.
+enum class ServiceState { kUnknown, kStopped, kPending, kRunning };
+ServiceState QueryServiceState(const std::string& computer, const std::string& unit);
+
+// Asks systemd to start (`start`) or stop the unit without waiting for it
+// (`--no-block`); true when the request was accepted.
+bool RequestServiceChange(const std::string& computer, const std::string& unit, bool start);
+
 }  // namespace vx
 
 #endif  // VANTORIX_PLATFORM_SERVICE_MANAGER_H_

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/directory.h"
 #include "platform/rename_file.h"
 
 namespace vx {
@@ -249,6 +250,18 @@ std::optional<std::string> TopDirTrash(const std::string& top_dir, std::string* 
     return std::nullopt;
   }
   return own;
+}
+
+int Trash::Empty() const {
+  int status = 0;
+  for (const char* part : {"files", "info"}) {
+    std::string folder = JoinPath(home_trash_, part);
+    for (const std::string& name : ListDirectory(folder).value_or(std::vector<std::string>{})) {
+      std::string error;
+      if (!RemoveTree(JoinPath(folder, name), &error)) status = -1;
+    }
+  }
+  return status;
 }
 
 }  // namespace vx

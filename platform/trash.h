@@ -34,6 +34,10 @@ class Trash {
   // then untouched.
   bool MoveToTrash(const std::string& path, std::string* error) const;
 
+  // Deletes for good everything in the home trash (files/ and info/). The status code: 0 when
+  // the trash is empty afterwards (also when it was empty or missing), -1 when an item stayed.
+  int Empty() const;
+
  private:
   std::string home_trash_;
   Clock* clock_;

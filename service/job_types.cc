@@ -14,8 +14,11 @@
 #include "jobs/system/email_job.h"
 #include "jobs/system/network_job.h"
 #include "jobs/system/print_job.h"
+#include "jobs/system/system_job.h"
 #include "jobs/system/watchdog_job.h"
+#include "jobs/system/windows_nt_job.h"
 #include "platform/icmp_echo.h"
+#include "platform/pause.h"
 #include "service/program_launch.h"
 
 namespace vx {
@@ -38,6 +41,10 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
     return LaunchProgram(context, run.slot, run.start_directory) ? JobOutcome::kLaunched
                                                                  : JobOutcome::kLaunchFailed;
   });
+  types.Set(1, [&context](HandlerContext& handler, const JobRun& run) {
+    const TList& record = context.table[run.slot];
+    return RunSystemJob(handler, run, record.TermType, record.ForceClose);
+  });
   types.Set(2, DeleteFilesJob);
   types.Set(3, CreateFileJob);
   types.Set(4, CopyFilesJob);
@@ -57,6 +64,9 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
   types.Set(12, RunDialupJob);
   types.Set(13, [&context](HandlerContext& handler, const JobRun& run) {
     return RunWatchdogJob(handler, run, context.idle_reference);
+  });
+  types.Set(14, [](HandlerContext& handler, const JobRun& run) {
+    return RunWindowsNtJob(handler, run, kCompanionLibrary, Pause);
   });
   types.Set(15, ZipJob);
   types.Set(16, [](HandlerContext& handler, const JobRun&) {

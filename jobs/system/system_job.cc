@@ -1,0 +1,76 @@
+#include "jobs/system/system_job.h"
+
+#include <string>
+
+#include "jobs/system/process_name.h"
+#include "platform/process_list.h"
+#include "platform/signal_process.h"
+#include "platform/system_power.h"
+#include "store/brell_reg_ini_file.h"
+
+namespace vx {
+namespace {
+
+bool ShutdownAction(HandlerContext& handler, const std::string& job, int action, bool force) {
+  auto debug = [&](const std::string& line) {
+    if (handler.debug) handler.log.Log(line, job);
+  };
+  unsigned flags = force ? kShutdownForce : 0;
+  if (action == 1) flags |= kShutdownHalt;
+  if (action == 2) flags |= kShutdownHalt | kShutdownPowerOff;
+  if (action == 3) flags |= kShutdownReboot;
+  debug("Debug:  starting ExitWindowsEx for winNT");
+  // Action 0 has no defined request: it asks for nothing and fails; action 5
+  // goes straight to the log-off request.
+  bool ok = (action >= 1 && action <= 4) && RequestShutdown(flags);
+  if (!ok) {
+    debug("Debug:  starting ExitWindows for win95/NT");
+    if (action != 0 && action != 4) ok = RequestShutdown(kShutdownLogOff);
+    if (action != 5) handler.log.Log("ExitWindowsEx failed, secondary exitwindows used...", job);
+  }
+  handler.log.Log(ok ? "Shutdown windows successful." : "Shutdown windows failed.", job);
+  return ok;
+}
+
+bool EndProcessByName(HandlerContext& handler, TBrellRegIniFile& store, const std::string& job) {
+  std::string name = store.ReadText(job, "sProcessName", "");
+  if (name.empty()) return false;
+  bool forced = store.ReadFlag(job, "sProcessKillType", false);
+  bool result = false;
+  for (const ProcessEntry& process : ListProcesses()) {
+    if (ProcessHasName(process, name)) result = EndProcess(process.pid, forced);
+  }
+  std::string suffix = forced ? "(Forced exit)" : "(Normal exit)";
+  handler.log.Log(
+      "Process: " + name + (result ? " terminated successfully " : " termination failed ") + suffix,
+      job);
+  return result;
+}
+
+bool EmptyRecycleBin(HandlerContext& handler, const std::string& job) {
+  int status = handler.trash.Empty();
+  if (handler.debug) {
+    handler.log.Log("Debug:  Function to empty recyclebin successfully invoked, result=" +
+                        std::to_string(status),
+                    job);
+  }
+  return true;
+}
+
+}  // namespace
+
+JobOutcome RunSystemJob(HandlerContext& handler, const JobRun& run, int action, bool force_close) {
+  const std::string& job = run.job_name;
+  TBrellRegIniFile store(handler.source, handler.job_group_key);
+  bool ok = false;
+  if (action >= 0 && action <= 5) {
+    ok = ShutdownAction(handler, job, action, force_close);
+  } else if (action == 6) {
+    ok = EndProcessByName(handler, store, job);
+  } else if (action == 7) {
+    ok = EmptyRecycleBin(handler, job);
+  }
+  return ok ? JobOutcome::kSucceeded : JobOutcome::kFailed;
+}
+
+}  // namespace vx

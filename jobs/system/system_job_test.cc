@@ -1,0 +1,193 @@
+#include "jobs/system/system_job.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "jobs/system/process_name.h"
+#include "platform/directory.h"
+#include "platform/process_list.h"
+#include "testing/child_process.h"
+#include "testing/handler_fixture.h"
+#include "testing/test_name.h"
+
+namespace vx {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::Optional;
+
+// Fake systemctl and loginctl that record their arguments in "calls" and exit
+// with the code in "<name>-code" (0 when missing): nothing here may stop or
+// log off the machine.
+class SystemJobTest : public ::testing::Test {
+ protected:
+  SystemJobTest() {
+    fixture_.AddJob("Sys", {{"iJobType", "1"}});
+    for (const char* name : {"systemctl", "loginctl"}) {
+      std::string path = fixture_.home() + "/fake-" + name;
+      WriteWholeFile(path, "#!/bin/sh\necho " + std::string(name) + " \"$@\" >> '" +
+                               fixture_.home() + "/calls'\nexit $(cat '" + fixture_.home() + "/" +
+                               name + "-code' 2>/dev/null || echo 0)\n");
+      chmod(path.c_str(), 0755);
+    }
+    setenv("VX_SYSTEMCTL", (fixture_.home() + "/fake-systemctl").c_str(), 1);
+    setenv("VX_LOGINCTL", (fixture_.home() + "/fake-loginctl").c_str(), 1);
+  }
+  ~SystemJobTest() override {
+    unsetenv("VX_SYSTEMCTL");
+    unsetenv("VX_LOGINCTL");
+  }
+
+  JobOutcome Run(int action, bool force = true) {
+    HandlerContext context = fixture_.Context();
+    return RunSystemJob(context, JobRun{"Sys", 0, ""}, action, force);
+  }
+  std::string Calls() const { return ReadWholeFile(fixture_.home() + "/calls"); }
+  void FailWith(const std::string& command) {
+    WriteWholeFile(fixture_.home() + "/" + command + "-code", "1\n");
+  }
+
+  HandlerFixture fixture_;
+};
+
+struct ShutdownCase {
+  std::string what;
+  int action;
+  bool force;
+  bool first_fails;
+  std::string calls;
+  bool ok;
+  bool secondary_line;
+};
+void PrintTo(const ShutdownCase& c, std::ostream* os) { *os << c.what; }
+
+class ShutdownActionTest : public SystemJobTest,
+                           public ::testing::WithParamInterface<ShutdownCase> {};
+
+std::string LogOff() { return "loginctl terminate-user " + std::to_string(getuid()) + "\n"; }
+
+TEST_P(ShutdownActionTest, MapsTheRequestsAndWritesTheLines) {
+  const ShutdownCase& c = GetParam();
+  if (c.first_fails) {
+    FailWith("systemctl");
+    if (c.action == 4) FailWith("loginctl");
+  }
+  EXPECT_EQ(Run(c.action, c.force), c.ok ? JobOutcome::kSucceeded : JobOutcome::kFailed);
+  std::string expected = c.calls;
+  size_t uid = expected.find("LOGOFF\n");
+  if (uid != std::string::npos) expected.replace(uid, 7, LogOff());
+  EXPECT_EQ(Calls(), expected);
+  std::string log = fixture_.JobLog();
+  EXPECT_THAT(fixture_.DebugLog(), HasSubstr("Debug:  starting ExitWindowsEx for winNT"));
+  EXPECT_THAT(log, HasSubstr(c.ok ? "Shutdown windows successful." : "Shutdown windows failed."));
+  if (c.secondary_line) {
+    EXPECT_THAT(log, HasSubstr("ExitWindowsEx failed, secondary exitwindows used..."));
+  } else {
+    EXPECT_THAT(log, Not(HasSubstr("ExitWindowsEx failed")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ShutdownActionTest,
+    ::testing::Values(
+        ShutdownCase{"shut down forced", 1, true, false, "systemctl --check-inhibitors=no halt\n",
+                     true, false},
+        ShutdownCase{"power off waits for inhibitors without force", 2, false, false,
+                     "systemctl poweroff\n", true, false},
+        ShutdownCase{"restart without force", 3, false, false, "systemctl reboot\n", true, false},
+        ShutdownCase{"restart forced", 3, true, false, "systemctl --check-inhibitors=no reboot\n",
+                     true, false},
+        ShutdownCase{"log off", 4, true, false, "LOGOFF\n", true, false},
+        ShutdownCase{"failed restart falls back to log off", 3, true, true,
+                     "systemctl --check-inhibitors=no reboot\nLOGOFF\n", true, true},
+        ShutdownCase{"failed log off has no second call", 4, true, true, "LOGOFF\n", false, true},
+        ShutdownCase{"action 5 only logs off", 5, true, false, "LOGOFF\n", true, false},
+        ShutdownCase{"action 0 asks for nothing and fails", 0, true, false, "", false, true}),
+    NameFromWhat());
+
+// Processes of one name that is nobody else's: a copy of sleep.
+class EndProcessTest : public SystemJobTest {
+ protected:
+  std::vector<int> Matching() const {
+    std::vector<int> pids;
+    for (const ProcessEntry& process : ListProcesses()) {
+      if (ProcessHasName(process, kName)) pids.push_back(process.pid);
+    }
+    return pids;
+  }
+  void StartSleepers(int count) {
+    std::string program = fixture_.home() + "/" + kName;
+    ASSERT_EQ(RunToEnd({"cp", "/bin/sleep", program}), 0);
+    for (int i = 0; i < count; ++i) {
+      sleepers_.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{program, "60"}));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Matching().size() == static_cast<size_t>(count); }, 10000));
+  }
+
+  static constexpr const char* kName = "vxsleeperproc";
+  std::vector<std::unique_ptr<ChildProcess>> sleepers_;
+};
+
+TEST_F(EndProcessTest, NormalExitEndsEveryMatchWithSigterm) {
+  fixture_.Set("TimedJobs\\Sys", {{"sProcessName", "VXSleeperProc"}, {"sProcessKillType", "0"}});
+  StartSleepers(3);
+  EXPECT_EQ(Run(6), JobOutcome::kSucceeded);
+  for (auto& sleeper : sleepers_) EXPECT_EQ(sleeper->Wait(10000), 128 + SIGTERM);
+  EXPECT_THAT(fixture_.JobLog(),
+              HasSubstr("Process: VXSleeperProc terminated successfully (Normal exit)"));
+}
+
+TEST_F(EndProcessTest, ForcedExitSendsSigkill) {
+  fixture_.Set("TimedJobs\\Sys", {{"sProcessName", kName}, {"sProcessKillType", "1"}});
+  StartSleepers(1);
+  EXPECT_EQ(Run(6), JobOutcome::kSucceeded);
+  EXPECT_EQ(sleepers_[0]->Wait(10000), 128 + SIGKILL);
+  EXPECT_THAT(fixture_.JobLog(), HasSubstr("Process: " + std::string(kName) +
+                                           " terminated successfully (Forced exit)"));
+}
+
+TEST_F(EndProcessTest, NoMatchFailsWithTheLine) {
+  fixture_.Set("TimedJobs\\Sys", {{"sProcessName", "vxnosuchprocess"}});
+  EXPECT_EQ(Run(6), JobOutcome::kFailed);
+  EXPECT_THAT(fixture_.JobLog(),
+              HasSubstr("Process: vxnosuchprocess termination failed (Normal exit)"));
+}
+
+TEST_F(EndProcessTest, EmptyNameFailsSilently) {
+  EXPECT_EQ(Run(6), JobOutcome::kFailed);
+  EXPECT_THAT(fixture_.JobLog(), Not(HasSubstr("Process:")));
+}
+
+TEST_F(SystemJobTest, EmptiesTheTrashAndSucceedsWhenAlreadyEmpty) {
+  std::string stray = fixture_.home() + "/stray.txt";
+  WriteWholeFile(stray, "x");
+  std::string error;
+  ASSERT_TRUE(fixture_.trash().MoveToTrash(stray, &error)) << error;
+  EXPECT_EQ(Run(7), JobOutcome::kSucceeded);
+  for (const char* part : {"/Trash/files", "/Trash/info"}) {
+    EXPECT_THAT(ListDirectory(fixture_.home() + part), Optional(IsEmpty())) << part;
+  }
+  EXPECT_EQ(Run(7), JobOutcome::kSucceeded);
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr("Debug:  Function to empty recyclebin successfully invoked, result=0"));
+}
+
+TEST_F(SystemJobTest, OtherActionsDoNothingAndFail) {
+  EXPECT_EQ(Run(8), JobOutcome::kFailed);
+  EXPECT_EQ(Calls(), "");
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,126 @@
+#include "jobs/system/windows_nt_job.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/service_manager.h"
+#include "platform/shared_library.h"
+#include "store/brell_reg_ini_file.h"
+#include "store/stored_password.h"
+
+namespace vx {
+namespace {
+
+// The companion library's functions: short texts (a length byte, then up to 255
+// characters), the hive handle value, the constants 0 and 1, the debug flag and,
+// for SU, bSUTermShell.
+using RExecFunction = bool (*)(const unsigned char* server, const unsigned char* user,
+                               const unsigned char* password, const unsigned char* command,
+                               const unsigned char* log_file, const unsigned char* job,
+                               uint32_t hive, int32_t zero, int32_t one, bool debug);
+using SuFunction = bool (*)(const unsigned char* domain, const unsigned char* user,
+                            const unsigned char* password, const unsigned char* command,
+                            const unsigned char* job, uint32_t hive, int32_t zero, int32_t one,
+                            bool debug, bool term_shell);
+
+std::vector<unsigned char> ShortText(const std::string& text) {
+  std::string cut = text.substr(0, 255);
+  std::vector<unsigned char> bytes{static_cast<unsigned char>(cut.size())};
+  bytes.insert(bytes.end(), cut.begin(), cut.end());
+  return bytes;
+}
+
+uint32_t HiveHandle(Hive hive) { return hive == Hive::kCurrentUser ? 2147483649u : 2147483650u; }
+
+// Waits while the unit is on its way, up to the limit; true when it ends in
+// `wanted`.
+bool WaitForState(const std::string& computer, const std::string& unit, ServiceState wanted,
+                  const std::function<void(int)>& pause) {
+  ServiceState state = QueryServiceState(computer, unit);
+  for (int waited = 0; state == ServiceState::kPending && waited < kServiceWaitLimitMs;
+       waited += kServicePollMs) {
+    pause(kServicePollMs);
+    state = QueryServiceState(computer, unit);
+  }
+  return state == wanted;
+}
+
+bool ServiceAction(HandlerContext& handler, TBrellRegIniFile& store, const std::string& job,
+                   const std::function<void(int)>& pause) {
+  auto debug = [&](const std::string& line) {
+    if (handler.debug) handler.log.Log(line, job);
+  };
+  std::string computer = store.ReadText(job, "sUserName", "");
+  std::string unit = ServiceUnitName(computer, store.ReadText(job, "sPassword", ""));
+  int action = store.ReadNumber(job, "iServiceAction", 0);
+  if (action != 0 && action != 1) return true;
+  bool start = action == 0;
+  ServiceState done = start ? ServiceState::kRunning : ServiceState::kStopped;
+  if (QueryServiceState(computer, unit) == done) {
+    debug("Debug:  Service: " + unit + (start ? " is already running" : " is already stopped"));
+    return false;
+  }
+  bool ok =
+      RequestServiceChange(computer, unit, start) && WaitForState(computer, unit, done, pause);
+  if (start) {
+    debug("Debug:  Service: " + unit +
+          (ok ? " successfully started" : ": Unable to start service"));
+  } else {
+    debug("Debug:  Service: " + unit + (ok ? " successfully stopped" : ": Unable to stop service"));
+  }
+  return ok;
+}
+
+bool CompanionCall(HandlerContext& handler, TBrellRegIniFile& store, const std::string& job,
+                   const std::string& companion, bool rexec) {
+  auto debug = [&](const std::string& line) {
+    if (handler.debug) handler.log.Log(line, job);
+  };
+  std::string name = rexec ? "RExec" : "SU";
+  debug("Debug:  " + name + ": loading dll");
+  SharedLibrary library(companion);
+  void* function = library.Find(rexec ? "WinNTRExecCommand" : "WinNTSUCommand");
+  if (function == nullptr) {
+    debug(std::string("Debug:  vxwnt.dll missing, ") + (rexec ? "REXEC" : "SU") + " unavailable!");
+    return false;
+  }
+  debug("Debug:  " + name + ": calling function");
+  std::vector<unsigned char> user = ShortText(store.ReadText(job, "sUserName", ""));
+  std::vector<unsigned char> password =
+      ShortText(ReadStoredPassword(handler.source, store, job, "sPassword"));
+  std::vector<unsigned char> command = ShortText(store.ReadText(job, "sCommand", ""));
+  std::vector<unsigned char> job_name = ShortText(job);
+  uint32_t hive = HiveHandle(handler.source.hive);
+  if (rexec) {
+    std::vector<unsigned char> server = ShortText(store.ReadText(job, "sRexecServer", ""));
+    std::vector<unsigned char> log_file =
+        ShortText(store.ReadText(job, "sRexecFile", "c:\\REXEC.LOG"));
+    return reinterpret_cast<RExecFunction>(function)(server.data(), user.data(), password.data(),
+                                                     command.data(), log_file.data(),
+                                                     job_name.data(), hive, 0, 1, handler.debug);
+  }
+  std::vector<unsigned char> domain = ShortText(store.ReadText(job, "sSUDomain", ""));
+  return reinterpret_cast<SuFunction>(function)(
+      domain.data(), user.data(), password.data(), command.data(), job_name.data(), hive, 0, 1,
+      handler.debug, store.ReadFlag(job, "bSUTermShell", false));
+}
+
+}  // namespace
+
+JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run, const std::string& companion,
+                           const std::function<void(int milliseconds)>& pause) {
+  const std::string& job = run.job_name;
+  if (handler.debug) handler.log.Log("Debug:  Starting WinNT job logic block..", job);
+  TBrellRegIniFile store(handler.source, handler.job_group_key);
+  int type = store.ReadNumber(job, "iNTCommandType", -1);
+  bool result = true;
+  if (type == 0 || type == 1) {
+    result = CompanionCall(handler, store, job, companion, type == 0);
+  } else if (type == 2) {
+    result = ServiceAction(handler, store, job, pause);
+  }
+  return result ? JobOutcome::kSucceeded : JobOutcome::kFailed;
+}
+
+}  // namespace vx

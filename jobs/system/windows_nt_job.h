@@ -1,0 +1,28 @@
+#ifndef VANTORIX_JOBS_SYSTEM_WINDOWS_NT_JOB_H_
+#define VANTORIX_JOBS_SYSTEM_WINDOWS_NT_JOB_H_
+
+#include <functional>
+#include <string>
+
+#include "runtime/job_handler.h"
+
+namespace vx {
+
+// How long a service start or stop waits at most for a unit that stays on its
+// way (activating or deactivating), and the pause between two looks at it.
+inline constexpr int kServiceWaitLimitMs = 60000;
+inline constexpr int kServicePollMs = 250;
+
+// The companion library for REXEC and SU, found on the loader's search path.
+inline constexpr char kCompanionLibrary[] = "libvxwnt.so";
+
+// Job type 14, chosen by iNTCommandType: 0 REXEC and 1 SU through the companion
+// library `companion` (kCompanionLibrary in the service, loaded for the call), 2 a service start or
+// stop through systemd; any other value does nothing and succeeds. `pause` holds the service thread
+// between two looks at a service on its way (Pause in the service).
+JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run, const std::string& companion,
+                           const std::function<void(int milliseconds)>& pause);
+
+}  // namespace vx
+
+#endif  // VANTORIX_JOBS_SYSTEM_WINDOWS_NT_JOB_H_

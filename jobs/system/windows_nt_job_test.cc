@@ -1,0 +1,160 @@
+#include "jobs/system/windows_nt_job.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <ostream>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "testing/handler_fixture.h"
+#include "testing/test_name.h"
+
+namespace vx {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// A fake systemctl that knows one service, "demo.service" ("Demo Service"),
+// records its arguments in "calls" and answers is-active from the lines of
+// "states", one line per question, the last one for good.
+class WindowsNtJobTest : public ::testing::Test {
+ protected:
+  WindowsNtJobTest() {
+    std::string dir = fixture_.home();
+    std::string path = dir + "/fake-systemctl";
+    WriteWholeFile(path,
+                   "#!/bin/sh\necho \"$@\" >> '" + dir + "/calls'\ncd '" + dir +
+                       "'\n"
+                       "case \"$*\" in\n"
+                       "  *list-units*) echo 'demo.service loaded active running Demo Service' ;;\n"
+                       "  *is-active*) s=$(head -n 1 states)\n"
+                       "    if [ $(wc -l < states) -gt 1 ]; then tail -n +2 states > s.new;"
+                       " mv s.new states; fi\n"
+                       "    echo \"$s\"; [ \"$s\" = active ] ;;\n"
+                       "esac\n");
+    chmod(path.c_str(), 0755);
+    setenv("VX_SYSTEMCTL", path.c_str(), 1);
+  }
+  ~WindowsNtJobTest() override { unsetenv("VX_SYSTEMCTL"); }
+
+  JobOutcome Run(const std::string& companion = kCompanionLibrary) {
+    HandlerContext context = fixture_.Context();
+    return RunWindowsNtJob(context, JobRun{"NT", 0, ""}, companion,
+                           [this](int ms) { paused_ms_ += ms; });
+  }
+  std::string Calls() const { return ReadWholeFile(fixture_.home() + "/calls"); }
+
+  HandlerFixture fixture_;
+  int paused_ms_ = 0;
+};
+
+struct ServiceCase {
+  std::string what;
+  std::string action;
+  std::string display_name;
+  std::string states;
+  bool ok;
+  std::string line;
+  int paused_ms;
+  bool change_requested;
+};
+void PrintTo(const ServiceCase& c, std::ostream* os) { *os << c.what; }
+
+class ServiceActionTest : public WindowsNtJobTest,
+                          public ::testing::WithParamInterface<ServiceCase> {};
+
+TEST_P(ServiceActionTest, WaitsForTheStateAndWritesTheLine) {
+  const ServiceCase& c = GetParam();
+  fixture_.AddJob("NT", {{"iJobType", "14"},
+                         {"iNTCommandType", "2"},
+                         {"iServiceAction", c.action},
+                         {"sUserName", "db1"},
+                         {"sPassword", c.display_name}});
+  WriteWholeFile(fixture_.home() + "/states", c.states);
+  EXPECT_EQ(Run(), c.ok ? JobOutcome::kSucceeded : JobOutcome::kFailed);
+  EXPECT_THAT(fixture_.DebugLog(), HasSubstr("Debug:  Service: " + c.line));
+  EXPECT_EQ(paused_ms_, c.paused_ms);
+  std::string verb = c.action == "0" ? "start" : "stop";
+  std::string request = "-H db1 " + verb + " --no-block demo.service";
+  EXPECT_EQ(Calls().find(request) != std::string::npos, c.change_requested) << Calls();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, ServiceActionTest,
+    ::testing::Values(ServiceCase{"start walks through pending states", "0", "demo service",
+                                  "inactive\nactivating\nactivating\nactive\n", true,
+                                  "demo.service successfully started", 2 * kServicePollMs, true},
+                      ServiceCase{"stop walks through pending states", "1", "Demo Service",
+                                  "active\ndeactivating\ninactive\n", true,
+                                  "demo.service successfully stopped", kServicePollMs, true},
+                      ServiceCase{"start of a running service fails", "0", "Demo Service",
+                                  "active\n", false, "demo.service is already running", 0, false},
+                      ServiceCase{"stop of a stopped service fails", "1", "Demo Service",
+                                  "failed\n", false, "demo.service is already stopped", 0, false},
+                      ServiceCase{"start that ends failed", "0", "Demo Service",
+                                  "inactive\nactivating\nfailed\n", false,
+                                  "demo.service: Unable to start service", kServicePollMs, true},
+                      ServiceCase{"start pending for good gives up at the bound", "0",
+                                  "Demo Service", "inactive\nactivating\n", false,
+                                  "demo.service: Unable to start service", kServiceWaitLimitMs,
+                                  true},
+                      ServiceCase{"unknown name cannot start", "0", "No Such Service", "inactive\n",
+                                  false, ": Unable to start service", 0, false},
+                      ServiceCase{"unknown name cannot stop", "1", "No Such Service", "active\n",
+                                  false, ": Unable to stop service", 0, false}),
+    NameFromWhat());
+
+TEST_F(WindowsNtJobTest, OtherCommandTypesSucceedDoingNothing) {
+  for (const char* type : {"", "3"}) {
+    fixture_.AddJob("NT", {{"iJobType", "14"}});
+    if (*type != '\0') fixture_.Set("TimedJobs\\NT", {{"iNTCommandType", type}});
+    EXPECT_EQ(Run(), JobOutcome::kSucceeded) << type;
+  }
+  EXPECT_EQ(Calls(), "");
+  EXPECT_THAT(fixture_.DebugLog(), HasSubstr("Debug:  Starting WinNT job logic block.."));
+}
+
+TEST_F(WindowsNtJobTest, MissingCompanionLibraryFailsWithItsLines) {
+  fixture_.AddJob("NT", {{"iJobType", "14"}, {"iNTCommandType", "0"}, {"sCommand", "uptime"}});
+  EXPECT_EQ(Run(), JobOutcome::kFailed);
+  fixture_.Set("TimedJobs\\NT", {{"iNTCommandType", "1"}});
+  EXPECT_EQ(Run(), JobOutcome::kFailed);
+  std::string log = fixture_.DebugLog();
+  for (const char* line :
+       {"Debug:  RExec: loading dll", "Debug:  vxwnt.dll missing, REXEC unavailable!",
+        "Debug:  SU: loading dll", "Debug:  vxwnt.dll missing, SU unavailable!"}) {
+    EXPECT_THAT(log, HasSubstr(line));
+  }
+  EXPECT_THAT(log, Not(HasSubstr("calling function")));
+}
+
+TEST_F(WindowsNtJobTest, CompanionGetsShortTextsHiveAndFlags) {
+  std::string record = fixture_.home() + "/companion-calls";
+  setenv("VX_FAKE_VXWNT_CALLS", record.c_str(), 1);
+  std::string long_command(300, 'x');
+  fixture_.AddJob("NT", {{"iJobType", "14"},
+                         {"iNTCommandType", "0"},
+                         {"sRexecServer", "127.0.0.1:2222"},
+                         {"sUserName", "runner"},
+                         {"sCommand", "ok"}});
+  EXPECT_EQ(Run(FAKE_VXWNT_PATH), JobOutcome::kSucceeded);
+  fixture_.Set("TimedJobs\\NT", {{"iNTCommandType", "1"},
+                                 {"sSUDomain", "lab"},
+                                 {"sCommand", long_command},
+                                 {"bSUTermShell", "1"}});
+  EXPECT_EQ(Run(FAKE_VXWNT_PATH), JobOutcome::kFailed);
+  unsetenv("VX_FAKE_VXWNT_CALLS");
+  EXPECT_EQ(ReadWholeFile(record),
+            "rexec|127.0.0.1:2222|runner||ok|c:\\REXEC.LOG|NT|2147483650|0|1|1\n"
+            "su|lab|runner||" +
+                long_command.substr(0, 255) + "|NT|2147483650|0|1|1|1\n");
+  EXPECT_THAT(fixture_.DebugLog(), HasSubstr("Debug:  RExec: calling function"));
+  EXPECT_THAT(fixture_.DebugLog(), HasSubstr("Debug:  SU: calling function"));
+}
+
+}  // namespace
+}  // namespace vx

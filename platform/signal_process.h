@@ -1,0 +1,12 @@
+#ifndef VANTORIX_PLATFORM_SIGNAL_PROCESS_H_
+#define VANTORIX_PLATFORM_SIGNAL_PROCESS_H_
+
+namespace vx {
+
+// Ends the process `pid`: SIGKILL when `forced`, else SIGTERM, which lets it
+// clean up. True when the signal was delivered.
+bool EndProcess(int pid, bool forced);
+
+}  // namespace vx
+
+#endif  // VANTORIX_PLATFORM_SIGNAL_PROCESS_H_
