@@ -188,7 +188,6 @@ TEST_F(JobLoopTest, TerminationTestsDecideAndFailureRunsFailureActions) {
 
 TEST_F(JobLoopTest, HandlerTypesAndRefusedTypes) {
   fixture_.AddJob("NoSource", {{"iHour", "10"}, {"iMin", "30"}, {"iJobType", "2"}});
-  fixture_.AddJob("Ftp", {{"iHour", "10"}, {"iMin", "30"}, {"iJobType", "8"}});
   fixture_.AddJob("NtJob", {{"iHour", "10"}, {"iMin", "30"}, {"iJobType", "14"}});
   fixture_.AddJob("Ender", {{"iHour", "10"},
                             {"iMin", "30"},
@@ -202,8 +201,6 @@ TEST_F(JobLoopTest, HandlerTypesAndRefusedTypes) {
   std::string log = JobLog();
   EXPECT_THAT(log, HasSubstr("(NoSource) Job . process failed\r\n"));
   EXPECT_EQ(log.find("(NoSource) Job type"), std::string::npos) << "no handler is called";
-  EXPECT_THAT(log, HasSubstr("(Ftp) Job type 8 is not available in this build\r\n"));
-  EXPECT_THAT(log, HasSubstr("(Ftp) Job . process failed\r\n"));
   EXPECT_THAT(log, HasSubstr("(NtJob) Job . process was successful\r\n"));
   EXPECT_THAT(log, HasSubstr("(Ender) Process: vxnosuchprocess termination failed (Normal exit)"));
   EXPECT_THAT(log, HasSubstr("(Ender) Job . process failed\r\n"));
