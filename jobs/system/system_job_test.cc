@@ -117,18 +117,18 @@ INSTANTIATE_TEST_SUITE_P(
         ShutdownCase{"action 0 asks for nothing and fails", 0, true, false, "", false, true}),
     NameFromWhat());
 
-// Processes of one name that is nobody else's: a copy of sleep.
+// Processes of one name that is nobody else's: a copy of sleep named after this test process.
 class EndProcessTest : public SystemJobTest {
  protected:
   std::vector<int> Matching() const {
     std::vector<int> pids;
     for (const ProcessEntry& process : ListProcesses()) {
-      if (ProcessHasName(process, kName)) pids.push_back(process.pid);
+      if (ProcessHasName(process, process_name_)) pids.push_back(process.pid);
     }
     return pids;
   }
   void StartSleepers(int count) {
-    std::string program = fixture_.home() + "/" + kName;
+    std::string program = fixture_.home() + "/" + process_name_;
     ASSERT_EQ(RunToEnd({"cp", "/bin/sleep", program}), 0);
     for (int i = 0; i < count; ++i) {
       sleepers_.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{program, "60"}));
@@ -136,25 +136,28 @@ class EndProcessTest : public SystemJobTest {
     ASSERT_TRUE(WaitUntil([&] { return Matching().size() == static_cast<size_t>(count); }, 10000));
   }
 
-  static constexpr const char* kName = "vxsleeperproc";
+  // Unique to this test process, so tests running side by side never end each other's.
+  const std::string process_name_ = "vxsleep" + std::to_string(getpid());
   std::vector<std::unique_ptr<ChildProcess>> sleepers_;
 };
 
 TEST_F(EndProcessTest, NormalExitEndsEveryMatchWithSigterm) {
-  fixture_.Set("TimedJobs\\Sys", {{"sProcessName", "VXSleeperProc"}, {"sProcessKillType", "0"}});
+  // Letter case plays no part.
+  std::string upper = "VXSLEEP" + std::to_string(getpid());
+  fixture_.Set("TimedJobs\\Sys", {{"sProcessName", upper}, {"sProcessKillType", "0"}});
   StartSleepers(3);
   EXPECT_EQ(Run(6), JobOutcome::kSucceeded);
   for (auto& sleeper : sleepers_) EXPECT_EQ(sleeper->Wait(10000), 128 + SIGTERM);
   EXPECT_THAT(fixture_.JobLog(),
-              HasSubstr("Process: VXSleeperProc terminated successfully (Normal exit)"));
+              HasSubstr("Process: " + upper + " terminated successfully (Normal exit)"));
 }
 
 TEST_F(EndProcessTest, ForcedExitSendsSigkill) {
-  fixture_.Set("TimedJobs\\Sys", {{"sProcessName", kName}, {"sProcessKillType", "1"}});
+  fixture_.Set("TimedJobs\\Sys", {{"sProcessName", process_name_}, {"sProcessKillType", "1"}});
   StartSleepers(1);
   EXPECT_EQ(Run(6), JobOutcome::kSucceeded);
   EXPECT_EQ(sleepers_[0]->Wait(10000), 128 + SIGKILL);
-  EXPECT_THAT(fixture_.JobLog(), HasSubstr("Process: " + std::string(kName) +
+  EXPECT_THAT(fixture_.JobLog(), HasSubstr("Process: " + std::string(process_name_) +
                                            " terminated successfully (Forced exit)"));
 }
 
