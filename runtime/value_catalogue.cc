@@ -595,18 +595,18 @@ constexpr ValueInfo kValues[] = {
     {"sZipDestFldr", ValueKind::kText, ValueKey::kJob, "", 1, 0, 0, -1,
      "folder of the dated archives; must end in \"\\\""},
     {"sZipFileSpec", ValueKind::kText, ValueKey::kJob, "", 1, 0, 0, 255,
-     "file specifications, i = 0 … 255, each a folder and a file name pattern; the list ends at "
+     "file patterns, i = 0 … 255, each a folder and a file name pattern; the list ends at "
      "the first empty entry"},
     {"bZipDirNames", ValueKind::kFlag, ValueKey::kJob, "0", 1, 0, 0, -1,
-     "for every specification: store folder names in the archive"},
+     "for every file pattern: store folder names in the archive"},
     {"bZipRecurse", ValueKind::kFlag, ValueKey::kJob, "0", 1, 0, 0, 255,
-     "specification i also takes the matching files of all subfolders, and stores folder names"},
+     "file pattern i also takes the matching files of all subfolders, and stores folder names"},
     {"bZipHidden", ValueKind::kFlag, ValueKey::kJob, "0", 1, 0, 0, -1,
-     "for every specification: the component's hidden-files option"},
+     "for every file pattern: the component's hidden-files option"},
     {"bZipNewFile", ValueKind::kFlag, ValueKey::kJob, "0", 1, 0, 0, 255,
-     "specification i takes only files created or modified on or after a threshold day"},
+     "file pattern i takes only files created or modified on or after a threshold day"},
     {"iZipDateType", ValueKind::kNumber, ValueKey::kJob, "0", 0, 2, 0, 255,
-     "threshold of specification i: 0 today; 1 iZipDateDays + i days before today; 2 the date "
+     "threshold of file pattern i: 0 today; 1 iZipDateDays + i days before today; 2 the date "
      "sZipDateString + i; other values: no file is taken"},
     {"iZipDateDays", ValueKind::kNumber, ValueKey::kJob, "7", 0, kMaxNumber, 0, 255,
      "days before today (date type 1)"},

@@ -79,7 +79,7 @@ TEST_F(FtpJobTest, UploadsTwoFilesIntoTwoTargetsAndDeletesTheSourcesAfterTheLast
   EXPECT_THAT(debug, Not(HasSubstr("secret")));
   std::string operations = fixture_.OperationLog();
   EXPECT_THAT(operations, HasSubstr(Local("a.txt")));
-  // The target field is the folder text and the specification joined as they stand.
+  // The target field is the folder text and the local path joined as they stand.
   EXPECT_THAT(operations, HasSubstr("\tFTP Send\t" + Local("b.txt") + "\t/two" + Local("b.txt") +
                                     "\t?\tsuccess\t\r\n"));
   // The transfers ran the pump.

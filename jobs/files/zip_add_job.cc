@@ -11,7 +11,7 @@
 namespace vx {
 namespace {
 
-constexpr int kMaxSpecifications = 256;
+constexpr int kMaxFilePatterns = 256;
 
 // A name no file holds (a folder of that name does not count).
 bool FileExists(const std::string& path) {
@@ -19,7 +19,7 @@ bool FileExists(const std::string& path) {
   return info && info->kind != FileKind::kDirectory;
 }
 
-// What the threshold settings of specification `i` make of it: nullopt when the rule takes no
+// What the threshold settings of file pattern `i` make of it: nullopt when the rule takes no
 // file at all (an unknown date type), or when the date text is not a date (`bad_date` then
 // holds it).
 std::optional<ZipCollectRule> Rule(TBrellRegIniFile& store, const std::string& job,
@@ -84,7 +84,7 @@ bool ZipHandler(HandlerContext& handler, const std::string& job_name) {
 
   bool dir_names = store.ReadFlag(job_name, "bZipDirNames", false);
   bool hidden = store.ReadFlag(job_name, "bZipHidden", false);
-  for (int index = 0; index < kMaxSpecifications; ++index) {
+  for (int index = 0; index < kMaxFilePatterns; ++index) {
     std::string i = std::to_string(index);
     std::string spec = store.ReadText(job_name, "sZipFileSpec" + i, "");
     if (spec.empty()) break;

@@ -7,9 +7,9 @@
 
 namespace vx {
 
-// The zip handler (job type 15 with iZipType 0): adds the files of the job's specifications
+// The zip handler (job type 15 with iZipType 0): adds the files of the job's file patterns
 // sZipFileSpec0 ... to one archive, sZipDestFile or a new dated archive in sZipDestFldr, each
-// specification in an add operation of its own. True when every add succeeded; a specification
+// file pattern in an add operation of its own. True when every add succeeded; a file pattern
 // that matches nothing is passed over silently.
 bool ZipHandler(HandlerContext& handler, const std::string& job_name);
 

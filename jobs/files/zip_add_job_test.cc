@@ -53,7 +53,7 @@ class ZipHandlerTest : public ::testing::Test {
   HandlerFixture fixture_;
 };
 
-TEST_F(ZipHandlerTest, ArchiveWithFolderNamesRelativeToTheSpecification) {
+TEST_F(ZipHandlerTest, ArchiveWithFolderNamesRelativeToTheFilePattern) {
   Files({"data/a.txt", "data/b.txt", "data/c.doc"});
   Job({{"sZipDestFile", root_ + "out.zip"},
        {"sZipFileSpec0", root_ + "data/*.txt"},
@@ -86,7 +86,7 @@ TEST_F(ZipHandlerTest, DatedArchiveTakesTheNextFreeName) {
   EXPECT_EQ(Entries(root_ + "zips/20020414.2"), "a.txt\n");
 }
 
-TEST_F(ZipHandlerTest, TwoSpecificationsAddToOneArchive) {
+TEST_F(ZipHandlerTest, TwoFilePatternsAddToOneArchive) {
   Files({"a/1.txt", "a/2.doc", "b/3.doc", "b/4.txt"});
   Job({{"sZipDestFile", root_ + "out.zip"},
        {"sZipFileSpec0", root_ + "a/*.txt"},
@@ -135,7 +135,7 @@ TEST_F(ZipHandlerTest, ThresholdDateTextsAndUnknownDateTypes) {
   EXPECT_THAT(
       fixture_.JobLog(),
       HasSubstr("(Z) Job  Zip: sZipDateString0 is not a date (yyyy-mm-dd): 14/04/2002\r\n"));
-  EXPECT_EQ(Entries(root_ + "out.zip"), "a.log\nb.log\n") << "the next specification still runs";
+  EXPECT_EQ(Entries(root_ + "out.zip"), "a.log\nb.log\n") << "the next file pattern still runs";
 }
 
 TEST_F(ZipHandlerTest, RecursionStoresFoldersAndSkipsHiddenOnes) {
@@ -182,7 +182,7 @@ TEST_F(ZipHandlerTest, AnArchiveThatCannotBeWrittenFailsWithItsReason) {
       HasSubstr(Debug("Debug:  Zip: Error during zip to file: " + root_ + "missing/out.zip")));
 }
 
-TEST_F(ZipHandlerTest, ASpecificationThatMatchesNothingStaysSilent) {
+TEST_F(ZipHandlerTest, AFilePatternThatMatchesNothingStaysSilent) {
   fs::create_directories(root_ + "data");
   Job({{"sZipDestFile", root_ + "out.zip"}, {"sZipFileSpec0", root_ + "data/*.none"}});
   EXPECT_TRUE(Run());

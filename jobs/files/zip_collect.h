@@ -9,7 +9,7 @@
 
 namespace vx {
 
-// What one specification of a zip job takes: the files matching `pattern`, and with a
+// What one file pattern of a zip job takes: the files matching `pattern`, and with a
 // threshold only those created or last written on or after that day.
 struct ZipCollectRule {
   std::string pattern;
