@@ -2,7 +2,8 @@
 """Prints the folder-level include graph of the non-test code and fails on a cycle.
 
 A folder is a top-level directory, or jobs/<kind>. Test files, fakes (testing/)
-and benchmarks are left out: they may include anything they test.
+and benchmarks are left out: they may include anything they test. So are the
+programs' entry points (*_main.cc): nothing includes them, they sit on top.
 """
 import os
 import re
@@ -26,7 +27,7 @@ def main():
             dirs[:] = []
             continue
         for name in files:
-            if not name.endswith((".cc", ".h")) or name.endswith("_test.cc"):
+            if not name.endswith((".cc", ".h")) or name.endswith(("_test.cc", "_main.cc")):
                 continue
             rel = os.path.normpath(os.path.join(rel_top, name))
             src = folder(rel)
