@@ -3,6 +3,7 @@
 #include <string>
 
 #include "jobs/system/process_name.h"
+#include "platform/own_process.h"
 #include "platform/process_list.h"
 #include "platform/signal_process.h"
 #include "platform/system_power.h"
@@ -36,8 +37,13 @@ bool EndProcessByName(HandlerContext& handler, TBrellRegIniFile& store, const st
   std::string name = store.ReadText(job, "sProcessName", "");
   if (name.empty()) return false;
   bool forced = store.ReadFlag(job, "sProcessKillType", false);
+  // The service never ends itself, nor the leader of its process group (a
+  // wrapper that started it, or the unit's main process), whose end takes the
+  // service with it.
+  OwnProcess self = CurrentProcess();
   bool result = false;
   for (const ProcessEntry& process : ListProcesses()) {
+    if (process.pid == self.pid || process.pid == self.group) continue;
     if (ProcessHasName(process, name)) result = EndProcess(process.pid, forced);
   }
   std::string suffix = forced ? "(Forced exit)" : "(Normal exit)";

@@ -2,7 +2,9 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
@@ -171,6 +173,75 @@ TEST_F(EndProcessTest, NoMatchFailsWithTheLine) {
 TEST_F(EndProcessTest, EmptyNameFailsSilently) {
   EXPECT_EQ(Run(6), JobOutcome::kFailed);
   EXPECT_THAT(fixture_.JobLog(), Not(HasSubstr("Process:")));
+}
+
+// SIGTERM is held back while the job runs, so a job that signals the service
+// shows as a pending signal instead of ending the test.
+class HeldSigterm {
+ public:
+  HeldSigterm() {
+    sigemptyset(&set_);
+    sigaddset(&set_, SIGTERM);
+    sigprocmask(SIG_BLOCK, &set_, &old_);
+  }
+  ~HeldSigterm() {
+    if (Pending()) {
+      int signal = 0;
+      sigwait(&set_, &signal);
+    }
+    sigprocmask(SIG_SETMASK, &old_, nullptr);
+  }
+  bool Pending() const {
+    sigset_t pending;
+    sigpending(&pending);
+    return sigismember(&pending, SIGTERM) == 1;
+  }
+
+ private:
+  sigset_t set_;
+  sigset_t old_;
+};
+
+TEST_F(EndProcessTest, NeverEndsTheServiceItself) {
+  std::string name = "vxself" + std::to_string(getpid());
+  char old_name[16] = {};
+  prctl(PR_GET_NAME, old_name);
+  prctl(PR_SET_NAME, name.c_str());
+  fixture_.Set("TimedJobs\\Sys", {{"sProcessName", name}});
+  HeldSigterm held;
+  JobOutcome outcome = Run(6);
+  prctl(PR_SET_NAME, old_name);
+  EXPECT_FALSE(held.Pending());
+  EXPECT_EQ(outcome, JobOutcome::kFailed);
+  EXPECT_THAT(fixture_.JobLog(), HasSubstr("Process: " + name + " termination failed"));
+}
+
+// The leader of the service's process group (a wrapper that started it, or the
+// unit's main process) goes with the service: it is spared too.
+TEST_F(EndProcessTest, NeverEndsTheLeaderOfTheServiceGroup) {
+  pid_t own_group = getpgrp();
+  if (getsid(0) == getpid()) GTEST_SKIP() << "a session leader cannot change its group";
+  std::string program = fixture_.home() + "/" + process_name_;
+  ASSERT_EQ(RunToEnd({"cp", "/bin/sleep", program}), 0);
+  pid_t leader = fork();
+  ASSERT_GE(leader, 0);
+  if (leader == 0) {
+    setpgid(0, 0);
+    execl(program.c_str(), program.c_str(), "60", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(leader, leader);
+  ASSERT_TRUE(WaitUntil([&] { return Matching().size() == 1; }, 10000));
+  ASSERT_EQ(setpgid(0, leader), 0);
+  fixture_.Set("TimedJobs\\Sys", {{"sProcessName", process_name_}, {"sProcessKillType", "1"}});
+  JobOutcome outcome = Run(6);
+  setpgid(0, own_group == getpid() ? 0 : own_group);
+  // A SIGKILL from the job would have doomed it before this SIGTERM arrives.
+  kill(leader, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(leader, &status, 0), leader);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM) << "the group leader was ended by the job";
+  EXPECT_EQ(outcome, JobOutcome::kFailed);
 }
 
 TEST_F(SystemJobTest, EmptiesTheTrashAndSucceedsWhenAlreadyEmpty) {
