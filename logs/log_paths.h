@@ -11,6 +11,7 @@ namespace vx {
 inline constexpr char kDefaultJobLog[] = "c:\\vxrun.log";
 inline constexpr char kDefaultDebugLog[] = "c:\\vxdebug.log";
 inline constexpr char kDefaultFileOperationLog[] = "c:\\ftpfile.log";
+inline constexpr char kDefaultRexecLog[] = "c:\\REXEC.LOG";
 
 // The file a stored log path names: an empty value or one of the Windows
 // defaults above becomes the file of the same name in "<home>/log/"; any other

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "logs/log_paths.h"
 #include "platform/service_manager.h"
 #include "platform/shared_library.h"
 #include "store/brell_reg_ini_file.h"
@@ -94,8 +95,9 @@ bool CompanionCall(HandlerContext& handler, TBrellRegIniFile& store, const std::
   uint32_t hive = HiveHandle(handler.source.hive);
   if (rexec) {
     std::vector<unsigned char> server = ShortText(store.ReadText(job, "sRexecServer", ""));
-    std::vector<unsigned char> log_file =
-        ShortText(store.ReadText(job, "sRexecFile", "c:\\REXEC.LOG"));
+    // The companion library knows no home: it gets the log as a full path.
+    std::vector<unsigned char> log_file = ShortText(LogFilePath(
+        store.ReadText(job, "sRexecFile", kDefaultRexecLog), kDefaultRexecLog, handler.home));
     return reinterpret_cast<RExecFunction>(function)(server.data(), user.data(), password.data(),
                                                      command.data(), log_file.data(),
                                                      job_name.data(), hive, 0, 1, handler.debug);

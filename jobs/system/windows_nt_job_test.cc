@@ -3,13 +3,18 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "store/password_scramble.h"
 #include "testing/handler_fixture.h"
+#include "testing/ssh_test_server.h"
+#include "testing/test_account.h"
 #include "testing/test_name.h"
 
 namespace vx {
@@ -148,12 +153,44 @@ TEST_F(WindowsNtJobTest, CompanionGetsShortTextsHiveAndFlags) {
                                  {"bSUTermShell", "1"}});
   EXPECT_EQ(Run(FAKE_VXWNT_PATH), JobOutcome::kFailed);
   unsetenv("VX_FAKE_VXWNT_CALLS");
-  EXPECT_EQ(ReadWholeFile(record),
-            "rexec|127.0.0.1:2222|runner||ok|c:\\REXEC.LOG|NT|2147483650|0|1|1\n"
-            "su|lab|runner||" +
-                long_command.substr(0, 255) + "|NT|2147483650|0|1|1|1\n");
+  EXPECT_EQ(ReadWholeFile(record), "rexec|127.0.0.1:2222|runner||ok|" + fixture_.home() +
+                                       "/log/REXEC.LOG|NT|2147483650|0|1|1\n"
+                                       "su|lab|runner||" +
+                                       long_command.substr(0, 255) + "|NT|2147483650|0|1|1|1\n");
   EXPECT_THAT(fixture_.DebugLog(), HasSubstr("Debug:  RExec: calling function"));
   EXPECT_THAT(fixture_.DebugLog(), HasSubstr("Debug:  SU: calling function"));
+}
+
+// The real companion library, run by the job against a real sshd on
+// 127.0.0.1: the job's stored (scrambled) password reaches the server, and the
+// output lands in the default REXEC log of the home.
+TEST_F(WindowsNtJobTest, RexecThroughTheCompanionLibrary) {
+  std::string why;
+  std::optional<TestAccount> account = EnsureTestAccount(&why);
+  if (!account) GTEST_SKIP() << why;
+  SshTestServer server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  std::string home = fixture_.home() + "/account";
+  std::filesystem::create_directories(home + "/.ssh");
+  WriteWholeFile(home + "/.ssh/known_hosts", server.KnownHostsLine());
+  std::string old_home = getenv("HOME") != nullptr ? getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  fixture_.AddJob("NT", {{"iJobType", "14"},
+                         {"iNTCommandType", "0"},
+                         {"sRexecServer", server.Address()},
+                         {"sUserName", account->name},
+                         {"sPassword", ScrambleForStore(account->password, ScrambleKey{})},
+                         {"sCommand", "echo ran as $(id -un)"}});
+  JobOutcome outcome = Run(VXWNT_PATH);
+  fixture_.Set("TimedJobs\\NT", {{"sCommand", "exit 4"}});
+  JobOutcome failing = Run(VXWNT_PATH);
+  setenv("HOME", old_home.c_str(), 1);
+  EXPECT_EQ(outcome, JobOutcome::kSucceeded);
+  EXPECT_EQ(failing, JobOutcome::kFailed);
+  std::string log = ReadWholeFile(fixture_.home() + "/log/REXEC.LOG");
+  EXPECT_THAT(log, HasSubstr("\nran as " + account->name + "\n"));
+  EXPECT_THAT(log, HasSubstr("vxwnt (NT) REXEC " + account->name + "@" + server.Address() +
+                             ": exit status 4"));
 }
 
 }  // namespace
