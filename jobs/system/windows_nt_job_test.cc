@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -191,6 +192,33 @@ TEST_F(WindowsNtJobTest, RexecThroughTheCompanionLibrary) {
   EXPECT_THAT(log, HasSubstr("\nran as " + account->name + "\n"));
   EXPECT_THAT(log, HasSubstr("vxwnt (NT) REXEC " + account->name + "@" + server.Address() +
                              ": exit status 4"));
+}
+
+// SU through the real companion library: the stored password is checked by PAM
+// and the command runs as the account.
+TEST_F(WindowsNtJobTest, SuThroughTheCompanionLibrary) {
+  std::string why;
+  std::optional<TestAccount> account = EnsureTestAccount(&why);
+  if (!account) GTEST_SKIP() << why;
+  std::string box = fixture_.home() + "/box";
+  std::filesystem::create_directories(box);
+  chmod(fixture_.home().c_str(), 0711);
+  ASSERT_EQ(chown(box.c_str(), account->uid, account->gid), 0);
+  fixture_.AddJob("NT", {{"iJobType", "14"},
+                         {"iNTCommandType", "1"},
+                         {"sUserName", account->name},
+                         {"sPassword", ScrambleForStore(account->password, ScrambleKey{})},
+                         {"sCommand", "id -un > " + box + "/who"}});
+  ::testing::internal::CaptureStderr();
+  JobOutcome outcome = Run(VXWNT_PATH);
+  fixture_.Set("TimedJobs\\NT", {{"sPassword", ScrambleForStore("wrong", ScrambleKey{})},
+                                 {"sCommand", "touch " + box + "/ran"}});
+  JobOutcome refused = Run(VXWNT_PATH);
+  std::string lines = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outcome, JobOutcome::kSucceeded) << lines;
+  EXPECT_EQ(ReadWholeFile(box + "/who"), account->name + "\n");
+  EXPECT_EQ(refused, JobOutcome::kFailed);
+  EXPECT_FALSE(std::filesystem::exists(box + "/ran"));
 }
 
 }  // namespace
