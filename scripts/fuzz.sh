@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(reg_file ini_file job_list_file shell_link number_text date_text ftp_listing)
+((${#targets[@]})) || targets=(reg_file ini_file job_list_file shell_link number_text date_text ftp_listing server_address)
 out=build-fuzz
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 launcher=()
