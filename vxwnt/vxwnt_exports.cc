@@ -21,8 +21,13 @@ extern "C" __attribute__((visibility("default"))) bool WinNTRExecCommand(
     const unsigned char* server, const unsigned char* user, const unsigned char* password,
     const unsigned char* command, const unsigned char* log_file, const unsigned char* job,
     uint32_t /*hive*/, int32_t /*zero*/, int32_t /*one*/, bool debug) {
-  vxwnt::RunLog log = vxwnt::RunLog::ToFile(Text(log_file), Text(job), debug);
-  return vxwnt::RunRemoteCommand({Text(server), Text(user), Text(password), Text(command)}, log);
+  // Nothing may be thrown across into the service.
+  try {
+    vxwnt::RunLog log = vxwnt::RunLog::ToFile(Text(log_file), Text(job), debug);
+    return vxwnt::RunRemoteCommand({Text(server), Text(user), Text(password), Text(command)}, log);
+  } catch (...) {
+    return false;
+  }
 }
 
 // The domain has no meaning for a Linux account and is left aside; so is
@@ -31,6 +36,10 @@ extern "C" __attribute__((visibility("default"))) bool WinNTSUCommand(
     const unsigned char* /*domain*/, const unsigned char* user, const unsigned char* password,
     const unsigned char* command, const unsigned char* job, uint32_t /*hive*/, int32_t /*zero*/,
     int32_t /*one*/, bool debug, bool /*term_shell*/) {
-  vxwnt::RunLog log = vxwnt::RunLog::ToStandardError(Text(job), debug);
-  return vxwnt::RunAsAccount(Text(user), Text(password), Text(command), log);
+  try {
+    vxwnt::RunLog log = vxwnt::RunLog::ToStandardError(Text(job), debug);
+    return vxwnt::RunAsAccount(Text(user), Text(password), Text(command), log);
+  } catch (...) {
+    return false;
+  }
 }
