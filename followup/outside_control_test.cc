@@ -88,8 +88,10 @@ TEST_F(OutsideControlTest, SuspendHoldReleaseDeleteAndLogLines) {
   Start();
   Command(2, {});
   EXPECT_TRUE(service_->tick().jobs_suspended());
+  EXPECT_EQ(fixture_.Get("NT Service", "bJobsSuspended"), "1");
   Command(3, {});
   EXPECT_FALSE(service_->tick().jobs_suspended());
+  EXPECT_EQ(fixture_.Get("NT Service", "bJobsSuspended"), "0");
 
   Command(5, {{"sAPIJobName", "Nightly"}});
   EXPECT_EQ(fixture_.Get("TimedJobs\\Nightly", "iHold"), "1");

@@ -149,6 +149,9 @@ constexpr ValueInfo kValues[] = {
      "password scrambling: the addend, taken as a 16-bit number"},
     {"bServiceActive", ValueKind::kFlag, ValueKey::kNtService, "", 1, 0, 0, -1,
      "written by the service: 1 running, 0 stopped"},
+    {"bJobsSuspended", ValueKind::kFlag, ValueKey::kNtService, "", 1, 0, 0, -1,
+     "written by the service: 1 while all jobs are suspended (outside control or auto "
+     "suspension), else 0"},
     {"sLastStart", ValueKind::kText, ValueKey::kNtService, "", 1, 0, 0, -1,
      "date and time of the service's last start, written by the service"},
     {"sLastEnd", ValueKind::kText, ValueKey::kNtService, "", 1, 0, 0, -1,

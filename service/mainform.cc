@@ -92,6 +92,8 @@ void TMainform::WriteServiceStatus(bool active) {
   TBrellRegIniFile store(context_.source, kRootKey);
   std::string now = DateTimeText(context_.clock->Now());
   store.WriteFlag(kNtService, "bServiceActive", active);
+  // A suspension never outlives the service run.
+  store.WriteFlag(kNtService, "bJobsSuspended", false);
   if (active) {
     store.WriteText(kNtService, "sLastStart", now);
     store.WriteText(kNtService, "sLastEnd", "still active");

@@ -164,7 +164,7 @@ void SchedulerTick::AutoSuspension(const LocalDateTime& now) {
     ++suspension_minutes_;
     if (suspension_minutes_ >= store.ReadNumber(kConfig, "iSuspDur", 0)) {
       suspension_in_effect_ = false;
-      jobs_suspended_ = false;
+      set_jobs_suspended(false);
       if (context_.debug()) context_.log.Log("Debug:  Auto Suspension of all jobs finished.", "");
     }
     return;
@@ -178,8 +178,14 @@ void SchedulerTick::AutoSuspension(const LocalDateTime& now) {
   }
   suspension_minutes_ = 0;
   suspension_in_effect_ = true;
-  jobs_suspended_ = true;
+  set_jobs_suspended(true);
   if (context_.debug()) context_.log.Log("Debug:  Auto Suspension of all jobs started.", "");
+}
+
+void SchedulerTick::set_jobs_suspended(bool suspended) {
+  if (suspended == jobs_suspended_) return;
+  jobs_suspended_ = suspended;
+  TBrellRegIniFile(context_.source, kRootKey).WriteFlag("NT Service", "bJobsSuspended", suspended);
 }
 
 void SchedulerTick::Refreshes() {

@@ -54,7 +54,8 @@ class SchedulerTick {
   void Pass();
 
   bool jobs_suspended() const { return jobs_suspended_; }
-  void set_jobs_suspended(bool suspended) { jobs_suspended_ = suspended; }
+  // Also records the flag as bJobsSuspended, so outside programs can show it.
+  void set_jobs_suspended(bool suspended);
   int32_t service_minutes() const { return service_minutes_; }
   bool startup_delay_on() const { return startup_delay_on_; }
 

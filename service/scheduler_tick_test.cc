@@ -119,14 +119,18 @@ TEST_F(SchedulerTickTest, AutoSuspensionOnEnabledDaysOnly) {
   Start();
   Run(120);
   EXPECT_FALSE(service_->tick().jobs_suspended());
+  EXPECT_EQ(fixture_.Get("NT Service", "bJobsSuspended"), "0");
   clock_.Set(At(2002, 4, 15, 21, 59, 0));  // Monday
   Run(61);
   EXPECT_TRUE(service_->tick().jobs_suspended());
+  // Outside programs see the suspension only through the store.
+  EXPECT_EQ(fixture_.Get("NT Service", "bJobsSuspended"), "1");
   // The duration counts minute passes, so the clock goes through every minute.
   Run(3540);  // 22:59:01
   EXPECT_TRUE(service_->tick().jobs_suspended());
   Run(59);  // 23:00:00
   EXPECT_FALSE(service_->tick().jobs_suspended());
+  EXPECT_EQ(fixture_.Get("NT Service", "bJobsSuspended"), "0");
   EXPECT_THAT(DebugLog(), HasSubstr("Debug:  Auto Suspension of all jobs started.\r\n"));
   EXPECT_THAT(DebugLog(), HasSubstr("Debug:  Auto Suspension of all jobs finished.\r\n"));
 }
