@@ -11,9 +11,13 @@
 #include <thread>
 
 #include "console/password_file.h"
+#include "platform/home_dir.h"
+#include "platform/replace_file.h"
 #include "runtime/value_catalogue.h"
+#include "testing/child_process.h"
 #include "testing/fake_clock.h"
 #include "testing/store_fixture.h"
+#include "testing/temp_dir.h"
 #include "testing/test_name.h"
 
 namespace vx {
@@ -35,6 +39,8 @@ class ConsoleServerTest : public ::testing::Test {
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A stop before the server runs would be lost.
+    ASSERT_TRUE(WaitUntil([this] { return server_.is_running(); }, 10'000));
   }
   void TearDown() override {
     server_.stop();
@@ -258,6 +264,69 @@ TEST_F(ConsoleServerTest, RunNowGoesThroughTheMailbox) {
   EXPECT_EQ(taken_action, "4");
   EXPECT_EQ(taken_job, "Backup");
   EXPECT_THAT(run->body, HasSubstr("carried out"));
+}
+
+TEST_F(ConsoleServerTest, AnExportImportsBackAndABadFileChangesNothing) {
+  store_.AddJob("Nightly", {{"iHour", "3"}});
+  LogIn();
+  httplib::Result exported = Get("/api/export?kind=jobs");
+  ASSERT_TRUE(exported);
+  ASSERT_EQ(exported->status, 200) << exported->body;
+  EXPECT_THAT(exported->get_header_value("Content-Disposition"), HasSubstr("attachment"));
+  EXPECT_THAT(exported->body, HasSubstr("[Nightly]"));
+
+  auto import = [&](const std::string& query, const std::string& file) {
+    return Client().Post(("/api/import?" + query).c_str(),
+                         httplib::Headers{{"Cookie", cookie_}, {"X-CSRF-Token", csrf_}}, file,
+                         "application/octet-stream");
+  };
+  std::string reg =
+      "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Brell Software\\Vantorix\\TimedJobs\\"
+      "Nightly]\r\n\"iHour\"=\"4\"\r\n";
+  httplib::Result bad = import("kind=reg", reg + "this line is no .reg line\r\n");
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(bad->status, 400);
+  EXPECT_THAT(bad->body, HasSubstr("line"));
+  EXPECT_EQ(store_.Get("TimedJobs\\Nightly", "iHour"), "3");
+  EXPECT_EQ(store_.Get("NT Service", "bNewJobsToRead"), "0");
+
+  httplib::Result good = import("kind=reg", reg);
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->status, 200) << good->body;
+  EXPECT_EQ(store_.Get("TimedJobs\\Nightly", "iHour"), "4");
+  EXPECT_EQ(store_.Get("NT Service", "bNewJobsToRead"), "1");
+
+  // The job list file of before puts the old value back.
+  httplib::Result back = import("kind=jobs&replace=1", exported->body);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->status, 200) << back->body;
+  EXPECT_EQ(store_.Get("TimedJobs\\Nightly", "iHour"), "3");
+}
+
+TEST_F(ConsoleServerTest, TheJobLogIsFilteredByJobAndFollowed) {
+  std::string error;
+  ASSERT_TRUE(EnsureDirectory(store_.home() + "/log", &error)) << error;
+  std::string log = store_.home() + "/log/vxrun.log";
+  ASSERT_TRUE(ReplaceFileContents(log,
+                                  "2026-12-16 10:00:00 am <svc> (Backup) Job  started ok\r\n"
+                                  "2026-12-16 10:00:01 am <svc> (Other) Job  started ok\r\n"));
+  LogIn();
+  nlohmann::json first = nlohmann::json::parse(Get("/api/log?job=Backup")->body);
+  EXPECT_EQ(first["lines"],
+            nlohmann::json::array({"2026-12-16 10:00:00 am <svc> (Backup) Job  started ok"}));
+  // A line being written is not shown until it is whole.
+  std::string more =
+      ReadWholeFile(log) +
+      "2026-12-16 10:00:02 am <svc> (Backup) Job ended successfully, exit code: 0\r\n"
+      "2026-12-16 10:00:03 am <svc> (Backup) half a li";
+  ASSERT_TRUE(ReplaceFileContents(log, more));
+  nlohmann::json next = nlohmann::json::parse(
+      Get("/api/log?job=Backup&from=" + std::to_string(first["next"].get<int64_t>()))->body);
+  EXPECT_EQ(next["lines"],
+            nlohmann::json::array({"2026-12-16 10:00:02 am <svc> (Backup) Job ended successfully, "
+                                   "exit code: 0"}));
+  nlohmann::json all = nlohmann::json::parse(Get("/api/log")->body);
+  EXPECT_EQ(all["lines"].size(), 3u);
 }
 
 }  // namespace
