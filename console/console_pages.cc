@@ -107,7 +107,7 @@ th,td{text-align:left;padding:.35em .6em;border-bottom:1px solid #e6e8ec;vertica
 th{background:#f0f2f5;font-weight:600}dl{display:grid;grid-template-columns:max-content auto;gap:.2em 1.2em;margin:0}
 dt{color:#5a6270}dd{margin:0}.muted{color:#6b7280;font-weight:400;font-size:.9em}
 .ok{color:#0a7a2f}.failed,.error{color:#b42318}.held{color:#9a6700;font-weight:600}
-.active{color:#1d4ed8;font-weight:600}pre.log{background:#111827;color:#e5e7eb;padding:.8em;
+.active{color:#1d4ed8;font-weight:600}tr.not-today td{color:#9aa1ab}pre.log{background:#111827;color:#e5e7eb;padding:.8em;
 max-height:28em;overflow:auto;white-space:pre-wrap;word-break:break-all;font-size:12px}
 fieldset{border:1px solid #e6e8ec;border-radius:4px;margin:0 0 .8em}legend{font-weight:600}
 .value{display:grid;grid-template-columns:14em 16em auto;gap:.6em;align-items:start;padding:.2em 0}
@@ -208,10 +208,12 @@ function dashboard() {
                  el('td', job.lastResult, resultClass(job.lastResult)),
                  el('td', job.nextStart || (job.hold !== '0' ? 'held' : 'none planned today')));
       row.children[7].className = 'next-start';
+      if (!job.today) row.className = 'not-today';
       rows.append(row);
     }
-    document.getElementById('jobs-note').textContent =
-        data.jobs.length === 0 ? 'The job group has no jobs.' : '';
+    document.getElementById('jobs-note').textContent = data.jobs.length === 0
+        ? 'The job group has no jobs.'
+        : data.jobs.some(job => !job.today) ? 'Greyed: jobs with no start today.' : '';
   });
 }
 

@@ -110,6 +110,19 @@ void ConsoleServer::Mount(httplib::Server& server) {
                               {"Content-Security-Policy",
                                "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'; "
                                "form-action 'self'"}});
+  // A store that fails under a request (a locked or unreadable hive) answers
+  // 500 with the reason, as vxctl would say it.
+  server.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
+        std::string what = "unknown error";
+        try {
+          std::rethrow_exception(error);
+        } catch (const std::exception& exception) {
+          what = exception.what();
+        } catch (...) {
+        }
+        SendJson(response, ApiReply{500, {{"error", what}}});
+      });
   server.Get("/login", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(LoginPage(""), kHtml);
   });

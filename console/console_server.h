@@ -24,8 +24,8 @@ class ConsoleServer {
 
   ConsoleServer(std::string home, Clock* clock, bool secure_cookie);
 
-  // Adds the routes and headers to `server`, which must outlive nothing here:
-  // this object must outlive the server's use of them.
+  // Adds the routes and headers to `server`. REQUIRES: this object outlives the
+  // server's last request.
   void Mount(httplib::Server& server);
 
  private:

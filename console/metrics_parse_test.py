@@ -3,12 +3,16 @@
 
 Usage: metrics_parse_test.py VXCTL. Runs the console on a home of its own on a free
 port of 127.0.0.1, with job names that need escaping, and checks every family and
-label value as the parser reads them.
+label value as the parser reads them; then once more over TLS with a certificate
+made for the test, where the session cookie must be Secure.
 """
+import os
+import ssl
 import subprocess
 import sys
 import tempfile
 import time
+import urllib.error
 import urllib.request
 
 from prometheus_client.parser import text_string_to_metric_families
@@ -27,6 +31,46 @@ def vxctl(home, *args, **kwargs):
     subprocess.run([VXCTL, "--home", home, *args], check=True, stdout=subprocess.DEVNULL, **kwargs)
 
 
+def serve(home, *args):
+    """Starts `vxctl serve` on a free port; the process and its address."""
+    server = subprocess.Popen([VXCTL, "--home", home, "serve", "--listen", "127.0.0.1:0", *args],
+                              stdout=subprocess.PIPE, text=True)
+    url = server.stdout.readline().strip().rsplit(" ", 1)[-1]
+    return server, url
+
+
+def stop(server):
+    server.terminate()
+    server.wait(timeout=30)
+
+
+class NoRedirect(urllib.request.HTTPRedirectHandler):
+    def redirect_request(self, *args):
+        return None
+
+
+def check_tls(home):
+    cert, key = os.path.join(home, "cert.pem"), os.path.join(home, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                    "-keyout", key, "-out", cert], check=True, capture_output=True)
+    server, url = serve(home, "--tls-cert", cert, "--tls-key", key)
+    try:
+        assert url.startswith("https://127.0.0.1:"), url
+        context = ssl.create_default_context(cafile=cert)
+        opener = urllib.request.build_opener(urllib.request.HTTPSHandler(context=context),
+                                             NoRedirect())
+        try:
+            opener.open(url + "login", data=b"password=secret", timeout=60)
+            raise AssertionError("the login did not redirect")
+        except urllib.error.HTTPError as answer:
+            assert answer.code == 303, answer.code
+            cookie = answer.headers["Set-Cookie"]
+        assert "; Secure" in cookie and "; HttpOnly" in cookie, cookie
+    finally:
+        stop(server)
+
+
 def main():
     with tempfile.TemporaryDirectory() as home:
         for key, name in JOBS.items():
@@ -42,10 +86,8 @@ def main():
         vxctl(home, "reg", "set", ROOT + "\\NT Service", "bServiceActive", "0")
         vxctl(home, "serve", "--set-password", input=b"secret\n", stderr=subprocess.DEVNULL)
 
-        server = subprocess.Popen([VXCTL, "--home", home, "serve", "--listen", "127.0.0.1:0"],
-                                  stdout=subprocess.PIPE, text=True)
+        server, url = serve(home)
         try:
-            url = server.stdout.readline().strip().rsplit(" ", 1)[-1]
             assert url.startswith("http://127.0.0.1:"), url
             with urllib.request.urlopen(url + "metrics", timeout=60) as response:
                 assert response.status == 200
@@ -53,8 +95,8 @@ def main():
                 assert content_type.startswith("text/plain; version=0.0.4"), content_type
                 text = response.read().decode("utf-8")
         finally:
-            server.terminate()
-            server.wait(timeout=30)
+            stop(server)
+        check_tls(home)
 
     families = {f.name: f for f in text_string_to_metric_families(text)}
     for name in ["vantorix_service_up", "vantorix_jobs_today", "vantorix_job_last_result",
