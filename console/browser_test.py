@@ -31,7 +31,11 @@ def vxctl(home, *args, **kwargs):
 
 
 def service_time(text):
-    return datetime.datetime.strptime(text, "%Y-%m-%d %I:%M:%S %p")
+    """The time of a service date and time text; None for any other text ("planning...")."""
+    try:
+        return datetime.datetime.strptime(text or "", "%Y-%m-%d %I:%M:%S %p")
+    except ValueError:
+        return None
 
 
 def browser():
@@ -110,16 +114,15 @@ def run(driver, url):
     act("release", "no")
     print("job page: released")
 
-    before = wait.until(lambda d: (s := status("Next start")) not in (None, "", "-") and s)
+    before = wait.until(lambda d: service_time(s := status("Next start")) and s)
     field = driver.find_element(By.ID, "value-iCustomTimeHourMin")
     assert field.get_attribute("value") == "10", field.get_attribute("value")
     field.clear()
     field.send_keys("3600")
     driver.find_element(By.ID, "save").click()
     wait.until(lambda d: d.find_element(By.ID, "save-result").text.startswith("Saved"))
-    after = wait.until(lambda d: (s := status("Next start")) not in (None, "", "-", before) and
-                       service_time(s) - service_time(before) > datetime.timedelta(minutes=30)
-                       and s)
+    after = wait.until(lambda d: (t := service_time(s := status("Next start"))) and
+                       t - service_time(before) > datetime.timedelta(minutes=30) and s)
     print("job page: next start moved from", before, "to", after)
     driver.execute_script("window.scrollTo(0, 0)")
     driver.save_screenshot(os.path.join(SHOTS, "console-job.png"))

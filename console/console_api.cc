@@ -10,7 +10,6 @@
 #include "ctl/job_group_target.h"
 #include "ctl/key_path.h"
 #include "ctl/mailbox_client.h"
-#include "ctl/plan_command.h"
 #include "ctl/reg_commands.h"
 #include "logs/date_text.h"
 #include "logs/log_paths.h"
@@ -29,14 +28,9 @@ namespace {
 // shows the last kLogTailBytes.
 constexpr int64_t kLogChunkBytes = 1 << 20;
 constexpr int64_t kLogTailBytes = 64 << 10;
-constexpr int64_t kPlanSeconds = 86400;
 
 constexpr char kInterfaceOff[] =
     "the service's outside-control interface is off (Config\\bAllowSvcAPIInterface is 0)";
-
-int64_t MillisecondsOf(const LocalDateTime& t) {
-  return t.DayNumber() * 86'400'000 + t.MillisecondOfDay();
-}
 
 std::optional<int64_t> UnixSeconds(const std::string& text) {
   std::optional<LocalDateTime> local = DateTimeFromText(text);
@@ -125,30 +119,6 @@ struct Snapshot {
 
 }  // namespace
 
-std::map<std::string, LocalDateTime> ConsoleApi::NextStarts(const LocalDateTime& now) {
-  std::lock_guard<std::mutex> lock(plan_mutex_);
-  int64_t monotonic_ms = clock_->Read().monotonic_ms;
-  if (!planned_at_ms_ || monotonic_ms - *planned_at_ms_ >= kPlanReuseMs) {
-    HiveSet hives(home_);
-    std::string error;
-    LocalDateTime from = now;
-    from.millisecond = 0;
-    plan_.clear();
-    if (!PlanStarts(home_, &hives, from, kPlanSeconds, &plan_, &error)) plan_.clear();
-    planned_at_ms_ = monotonic_ms;
-  }
-  std::map<std::string, LocalDateTime> next;
-  for (const PlannedStart& start : plan_) {
-    if (MillisecondsOf(start.at) >= MillisecondsOf(now)) next.emplace(start.job, start.at);
-  }
-  return next;
-}
-
-void ConsoleApi::ForgetPlan() {
-  std::lock_guard<std::mutex> lock(plan_mutex_);
-  planned_at_ms_.reset();
-}
-
 ApiReply ConsoleApi::Overview() {
   HiveSet hives(home_);
   std::ostringstream sink;
@@ -157,8 +127,10 @@ ApiReply ConsoleApi::Overview() {
   std::vector<JobSummary> summaries;
   JobEditCommands(home_, &hives, sink, sink).ListJobs(&summaries);
   for (JobSummary& summary : summaries) snapshot.summaries[summary.name] = summary;
-  snapshot.now = clock_->Now();
-  snapshot.next_starts = NextStarts(snapshot.now);
+  ClockReading now = clock_->Read();
+  NextStartPlanner::Result planned = planner_.Next(now);
+  snapshot.now = now.local;
+  snapshot.next_starts = planned.next;
 
   const ServiceStatus& status = snapshot.status;
   nlohmann::json jobs = nlohmann::json::array();
@@ -180,6 +152,7 @@ ApiReply ConsoleApi::Overview() {
   }
   return ApiReply{200,
                   {{"now", DateTimeText(snapshot.now)},
+                   {"planning", planned.planning},
                    {"service",
                     {{"running", status.running},
                      {"lastStart", status.last_start},
@@ -194,8 +167,8 @@ std::string ConsoleApi::Metrics() {
   HiveSet hives(home_);
   std::ostringstream sink;
   ServiceStatus status = JobCommands(home_, &hives, clock_, sink, sink).ReadStatus();
-  LocalDateTime now = clock_->Now();
-  Snapshot snapshot{status, {}, NextStarts(now), now};
+  ClockReading now = clock_->Read();
+  Snapshot snapshot{status, {}, planner_.Next(now).next, now.local};
   ServiceMetrics metrics;
   metrics.up = status.running;
   metrics.last_start = UnixSeconds(status.last_start);
@@ -254,7 +227,7 @@ ApiReply ConsoleApi::Save(const std::string& name, const nlohmann::json& values)
       code != kExitOk) {
     return Error(HttpStatusOf(code), Message(err));
   }
-  ForgetPlan();
+  planner_.Forget();
   return ApiReply{200, {{"saved", writes.size()}}};
 }
 
@@ -272,7 +245,7 @@ ApiReply ConsoleApi::Action(const std::string& name, const std::string& action) 
   }
   HiveSet hives(home_);
   MailboxAnswer answer = CallMailbox(ChooseStoreSource(home_, &hives), command, kMailboxTimeoutMs);
-  ForgetPlan();
+  planner_.Forget();
   static const std::map<int, int> kStatus = {{0, 200}, {1, 422}, {2, 409}, {4, 504}};
   auto status = kStatus.find(answer.code);
   ApiReply reply{status == kStatus.end() ? 500 : status->second, {{"message", answer.text}}};
@@ -335,7 +308,7 @@ ApiReply ConsoleApi::Import(const std::string& kind, const std::string& content,
   } else {
     code = JobCommands(home_, &hives, clock_, out, err).Import(path, replace);
   }
-  ForgetPlan();
+  planner_.Forget();
   if (code != kExitOk) return Error(HttpStatusOf(code), Message(err));
   std::string message = Message(out);
   return ApiReply{200, {{"message", message.empty() ? "imported" : message}}};

@@ -2,14 +2,10 @@
 #define VANTORIX_CONSOLE_CONSOLE_API_H_
 
 #include <cstdint>
-#include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "ctl/plan_command.h"
+#include "console/next_start_planner.h"
 #include "platform/clock.h"
 #include "platform/date_time.h"
 
@@ -23,19 +19,17 @@ struct ApiReply {
 
 // What the console's pages and /api/ show and do, on one home, through the
 // same code as vxctl: the status and job lists of ctl/job_commands and
-// ctl/job_edit_commands, the planner for the next starts, the catalogue's
+// ctl/job_edit_commands, the planner for the next starts (NextStartPlanner), the catalogue's
 // checks, the mailbox for run now, hold and release, and the .reg and job
 // list codecs. Every call opens the home's hives anew, so calls may come from
 // several threads at once.
 class ConsoleApi {
  public:
-  // How long the planner's starts are reused before it runs again (a change
-  // made through the console plans anew at once).
-  static constexpr int64_t kPlanReuseMs = 60'000;
   // How long an action waits for the service to take it from the mailbox.
   static constexpr int kMailboxTimeoutMs = 10'000;
 
-  ConsoleApi(std::string home, Clock* clock) : home_(std::move(home)), clock_(clock) {}
+  ConsoleApi(std::string home, Clock* clock)
+      : home_(std::move(home)), clock_(clock), planner_(home_) {}
 
   // The service and every job of the group with its status and next start.
   ApiReply Overview();
@@ -59,15 +53,9 @@ class ConsoleApi {
   std::string Metrics();
 
  private:
-  // The next start of each job by sJobName, from the planner over the next day.
-  std::map<std::string, LocalDateTime> NextStarts(const LocalDateTime& now);
-  void ForgetPlan();
-
   std::string home_;
   Clock* clock_;
-  std::mutex plan_mutex_;
-  std::optional<int64_t> planned_at_ms_;
-  std::vector<PlannedStart> plan_;
+  NextStartPlanner planner_;
 };
 
 }  // namespace vx

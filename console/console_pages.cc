@@ -160,6 +160,12 @@ function dl(target, pairs) {
   }
 }
 
+function nextStartText(job, planning) {
+  if (job.nextStart) return job.nextStart;
+  if (job.hold !== '0') return 'held';
+  return planning ? 'planning...' : 'none in the next 24 hours';
+}
+
 function holdText(hold) { return hold === '0' || hold === '' ? 'no' : 'held'; }
 function resultClass(result) { return result === 'failed' ? 'failed' : result === 'succeeded' ? 'ok' : ''; }
 function statusText(job) { return job.status || (job.running ? 'running' : (job.hold !== '0' ? 'held' : 'waiting')); }
@@ -206,7 +212,7 @@ function dashboard() {
                  el('td', holdText(job.hold), job.hold !== '0' ? 'held' : ''),
                  el('td', job.lastStart), el('td', job.lastEnd),
                  el('td', job.lastResult, resultClass(job.lastResult)),
-                 el('td', job.nextStart || (job.hold !== '0' ? 'held' : 'none planned today')));
+                 el('td', nextStartText(job, data.planning)));
       row.children[7].className = 'next-start';
       if (!job.today) row.className = 'not-today';
       rows.append(row);
@@ -332,7 +338,7 @@ async function jobPage() {
       ['Hold', holdText(job.hold), job.hold !== '0' ? 'held' : ''], ['Runs', job.when],
       ['Last start', job.lastStart], ['Last end', job.lastEnd],
       ['Last result', job.lastResult, resultClass(job.lastResult)],
-      ['Next start', job.nextStart, 'next-start']]);
+      ['Next start', nextStartText(job, data.planning), 'next-start']]);
   });
   followLog(document.getElementById('log'), () => name);
 }
