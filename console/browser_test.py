@@ -6,7 +6,8 @@ Usage: browser_test.py VXSVC VXCTL DEMO_REG SCREENSHOT_DIR
 Seeds a home of its own from the demo job, runs the service and `vxctl serve` on a
 free port of 127.0.0.1, then as an administrator would: logs in, waits for the demo
 job's runs to appear, holds and releases it, lengthens its interval and sees its
-next start move. Saves console-dashboard.png and console-job.png in SCREENSHOT_DIR.
+next start move; then adds a job whose name is markup and sees it as text. Saves
+console-dashboard.png and console-job.png in SCREENSHOT_DIR.
 """
 import datetime
 import os
@@ -62,7 +63,7 @@ def main():
             url = console.stdout.readline().strip().rsplit(" ", 1)[-1]
             assert url.startswith("http://127.0.0.1:"), url
             driver = browser()
-            run(driver, url)
+            run(driver, url, home)
         finally:
             if driver is not None:
                 driver.quit()
@@ -72,7 +73,11 @@ def main():
             service.wait(timeout=30)
 
 
-def run(driver, url):
+# A job name is outside input: it must show as text, never run as markup.
+MARKUP_NAME = "<img src=x onerror=\"document.title='run'\">"
+
+
+def run(driver, url, home):
     wait = WebDriverWait(driver, WAIT_S)
     driver.get(url)
     assert driver.current_url.endswith("/login"), driver.current_url
@@ -81,11 +86,13 @@ def run(driver, url):
 
     # The demo job's runs appear on the dashboard without a reload.
     # The page redraws its table every 2 s: read it in one script call.
-    def demo_cells(d):
-        rows = d.execute_script(
+    def demo_rows(d):
+        return d.execute_script(
             "return [...document.querySelectorAll('#jobs tbody tr')]"
             ".map(r => [...r.children].map(c => c.textContent))")
-        for cells in rows:
+
+    def demo_cells(d):
+        for cells in demo_rows(d):
             if cells and cells[0] == "Demo":
                 return cells
         return None
@@ -126,6 +133,16 @@ def run(driver, url):
     print("job page: next start moved from", before, "to", after)
     driver.execute_script("window.scrollTo(0, 0)")
     driver.save_screenshot(os.path.join(SHOTS, "console-job.png"))
+
+    vxctl(home, "job", "add", MARKUP_NAME, "--on-demand")
+    driver.get(url)
+    wait.until(lambda d: any(c and c[0] == MARKUP_NAME for c in demo_rows(d)))
+    assert not driver.find_elements(By.CSS_SELECTOR, "#jobs img"), "markup in a job name ran"
+    assert driver.title != "run", driver.title
+    driver.find_element(By.LINK_TEXT, MARKUP_NAME).click()
+    wait.until(lambda d: d.find_element(By.CSS_SELECTOR, "h1.job-title").text == MARKUP_NAME)
+    assert driver.title.startswith(MARKUP_NAME), driver.title
+    print("a job named", MARKUP_NAME, "shows as text")
 
 
 if __name__ == "__main__":
