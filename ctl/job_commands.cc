@@ -105,7 +105,7 @@ int JobCommands::Export(const std::string& file) {
   return kExitOk;
 }
 
-int JobCommands::Status(bool json) {
+ServiceStatus JobCommands::ReadStatus() {
   ServiceContext context(clock_, home_);
   SetUp(context, hives_);
   TBrellRegIniFile root(context.source, kRootKey);
@@ -119,40 +119,56 @@ int JobCommands::Status(bool json) {
   std::vector<std::string> jobs;
   group.ListSubkeys(&jobs);
 
-  std::string active = service_value("bServiceActive") == "1" ? "running" : "stopped";
+  ServiceStatus result;
+  result.running = service_value("bServiceActive") == "1";
+  result.last_start = service_value("sLastStart");
+  result.last_end = service_value("sLastEnd");
+  result.group = context.job_group;
+  result.interface_on = SafeReadFlag(root, "Config", "bAllowSvcAPIInterface", false);
+  for (const std::string& job : jobs) {
+    JobStatusRow row;
+    row.name = SafeReadText(group, job, "sJobName", "");
+    if (row.name.empty()) continue;
+    row.hold = SafeReadText(group, job, "iHold", "0");
+    row.status = status_file.empty() ? "" : statuses.ReadString(row.name, "Status", "");
+    row.last_start = SafeReadText(group, job, "sLastStartDate", "") + " " +
+                     SafeReadText(group, job, "sLastStartTime", "");
+    row.last_end = SafeReadText(group, job, "sLastEndDate", "") + " " +
+                   SafeReadText(group, job, "sLastEndTime", "");
+    std::string result_flag = SafeReadText(group, job, "bLastStartStatus", "");
+    row.last_result = result_flag.empty() ? "" : (result_flag == "0" ? "failed" : "succeeded");
+    if (row.last_start == " ") row.last_start.clear();
+    if (row.last_end == " ") row.last_end.clear();
+    result.jobs.push_back(std::move(row));
+  }
+  return result;
+}
+
+int JobCommands::Status(bool json) {
+  ServiceStatus status = ReadStatus();
+  std::string active = status.running ? "running" : "stopped";
   if (json) {
     out_ << "{\"service\": {\"state\": " << JsonText(active)
-         << ", \"lastStart\": " << JsonText(service_value("sLastStart"))
-         << ", \"lastEnd\": " << JsonText(service_value("sLastEnd"))
-         << "}, \"group\": " << JsonText(context.job_group) << ", \"jobs\": [";
+         << ", \"lastStart\": " << JsonText(status.last_start)
+         << ", \"lastEnd\": " << JsonText(status.last_end)
+         << "}, \"group\": " << JsonText(status.group) << ", \"jobs\": [";
   } else {
-    out_ << "service: " << active << ", last start " << service_value("sLastStart") << ", last end "
-         << service_value("sLastEnd") << "\ngroup: " << context.job_group << "\n";
+    out_ << "service: " << active << ", last start " << status.last_start << ", last end "
+         << status.last_end << "\ngroup: " << status.group << "\n";
   }
   bool first = true;
-  for (const std::string& job : jobs) {
-    std::string name = SafeReadText(group, job, "sJobName", "");
-    if (name.empty()) continue;
-    std::string hold = SafeReadText(group, job, "iHold", "0");
-    std::string status = status_file.empty() ? "" : statuses.ReadString(name, "Status", "");
-    std::string last_start = SafeReadText(group, job, "sLastStartDate", "") + " " +
-                             SafeReadText(group, job, "sLastStartTime", "");
-    std::string last_end = SafeReadText(group, job, "sLastEndDate", "") + " " +
-                           SafeReadText(group, job, "sLastEndTime", "");
-    std::string result = SafeReadText(group, job, "bLastStartStatus", "");
-    result = result.empty() ? "" : (result == "0" ? "failed" : "succeeded");
-    if (last_start == " ") last_start.clear();
-    if (last_end == " ") last_end.clear();
+  for (const JobStatusRow& row : status.jobs) {
     if (json) {
-      out_ << (first ? "" : ", ") << "{\"name\": " << JsonText(name)
-           << ", \"status\": " << JsonText(status) << ", \"hold\": " << JsonText(hold)
-           << ", \"lastStart\": " << JsonText(last_start) << ", \"lastEnd\": " << JsonText(last_end)
-           << ", \"lastResult\": " << JsonText(result) << "}";
+      out_ << (first ? "" : ", ") << "{\"name\": " << JsonText(row.name)
+           << ", \"status\": " << JsonText(row.status) << ", \"hold\": " << JsonText(row.hold)
+           << ", \"lastStart\": " << JsonText(row.last_start)
+           << ", \"lastEnd\": " << JsonText(row.last_end)
+           << ", \"lastResult\": " << JsonText(row.last_result) << "}";
     } else {
-      out_ << name << "\tstatus " << (status.empty() ? "-" : status) << "\thold " << hold
-           << "\tlast start " << (last_start.empty() ? "-" : last_start) << "\tlast end "
-           << (last_end.empty() ? "-" : last_end) << "\tlast result "
-           << (result.empty() ? "-" : result) << "\n";
+      out_ << row.name << "\tstatus " << (row.status.empty() ? "-" : row.status) << "\thold "
+           << row.hold << "\tlast start " << (row.last_start.empty() ? "-" : row.last_start)
+           << "\tlast end " << (row.last_end.empty() ? "-" : row.last_end) << "\tlast result "
+           << (row.last_result.empty() ? "-" : row.last_result) << "\n";
     }
     first = false;
   }

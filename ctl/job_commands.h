@@ -3,11 +3,36 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/hive_set.h"
 
 namespace vx {
+
+// One job of the group as the service last recorded it. Texts are "" when the
+// service has not written them.
+struct JobStatusRow {
+  std::string name;
+  // The job status file's text ("waiting", "active", ...), when the service keeps one.
+  std::string status;
+  std::string hold;
+  std::string last_start;
+  std::string last_end;
+  // "succeeded", "failed" or "".
+  std::string last_result;
+};
+
+// The service's status values and its jobs, as `vxctl status` and the console show them.
+struct ServiceStatus {
+  bool running = false;
+  std::string last_start;
+  std::string last_end;
+  std::string group;
+  // Config's bAllowSvcAPIInterface: whether the mailbox takes commands.
+  bool interface_on = false;
+  std::vector<JobStatusRow> jobs;
+};
 
 // The job commands of vxctl that work on the store without the service, on
 // the job group the service starts with (iStartupGroup/sLastGroup). Each
@@ -23,6 +48,8 @@ class JobCommands {
   int Export(const std::string& file);
   // The service's status values, then one line (or JSON object) per job.
   int Status(bool json);
+  // What Status shows.
+  ServiceStatus ReadStatus();
 
  private:
   std::string home_;

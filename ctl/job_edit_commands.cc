@@ -122,6 +122,16 @@ bool WriteTree(HiveDatabase* hive, const std::string& key, const std::vector<Key
 
 }  // namespace
 
+std::string CheckJobValue(const std::string& name, const std::string& value) {
+  if (EqualsIgnoreAsciiCase(name, "sJobName")) return "sJobName: a job's name is its key's name";
+  const ValueInfo* info = FindValue(ValueKey::kJob, name);
+  if (info == nullptr) {
+    return name + ": unknown, did you mean " + NearestValueName(ValueKey::kJob, name) + "?";
+  }
+  std::string why = CheckValueText(*info, value);
+  return why.empty() ? "" : name + " " + why + ", not '" + value + "'";
+}
+
 int JobEditCommands::OpenGroup(JobGroupTarget* target) {
   *target = FindJobGroup(home_, hives_);
   if (target->source.ini_mode) {
@@ -185,24 +195,32 @@ int JobEditCommands::Write(const JobGroupTarget& target, Writes writes) {
   return kExitOk;
 }
 
-int JobEditCommands::List(bool json) {
+int JobEditCommands::ListJobs(std::vector<JobSummary>* jobs) {
   JobGroupTarget target;
   if (int code = OpenGroup(&target); code != kExitOk) return code;
-  if (json) out_ << "[";
-  bool first = true;
   for (const std::string& key : target.hive->ListSubkeys(target.key)) {
     std::map<std::string, RegValue> values = ValuesByName(target.hive, target.JobKey(key));
     std::string name = Lookup(values, "sJobName", "");
     if (name.empty()) continue;
-    std::string type = Lookup(values, "iJobType", "0");
-    std::string hold = Lookup(values, "iHold", "0");
-    std::string when = Schedule(values);
+    jobs->push_back(JobSummary{name, Lookup(values, "iJobType", "0"), Schedule(values),
+                               Lookup(values, "iHold", "0")});
+  }
+  return kExitOk;
+}
+
+int JobEditCommands::List(bool json) {
+  std::vector<JobSummary> jobs;
+  if (int code = ListJobs(&jobs); code != kExitOk) return code;
+  if (json) out_ << "[";
+  bool first = true;
+  for (const JobSummary& job : jobs) {
     if (json) {
-      out_ << (first ? "" : ", ") << "{\"name\": " << JsonText(name)
-           << ", \"type\": " << JsonText(type) << ", \"when\": " << JsonText(when)
-           << ", \"hold\": " << JsonText(hold) << "}";
+      out_ << (first ? "" : ", ") << "{\"name\": " << JsonText(job.name)
+           << ", \"type\": " << JsonText(job.type) << ", \"when\": " << JsonText(job.when)
+           << ", \"hold\": " << JsonText(job.hold) << "}";
     } else {
-      out_ << name << "\ttype " << type << "\t" << when << (hold == "0" ? "" : "\theld") << "\n";
+      out_ << job.name << "\ttype " << job.type << "\t" << job.when
+           << (job.hold == "0" ? "" : "\theld") << "\n";
     }
     first = false;
   }
@@ -210,36 +228,16 @@ int JobEditCommands::List(bool json) {
   return kExitOk;
 }
 
-int JobEditCommands::Show(const std::string& job, bool json) {
+int JobEditCommands::ReadJob(const std::string& job, JobDetails* details) {
   JobGroupTarget target;
-  std::string key;
   if (int code = OpenGroup(&target); code != kExitOk) return code;
-  if (int code = FindJob(target, job, &key); code != kExitOk) return code;
-  std::vector<RegValue> values = target.hive->ListValues(target.JobKey(key));
-  if (json) {
-    out_ << "{\"key\": " << JsonText(key) << ", \"values\": [";
-  } else {
-    out_ << "key " << target.JobKey(key) << "\n";
-  }
-  bool first = true;
+  if (int code = FindJob(target, job, &details->key); code != kExitOk) return code;
+  std::vector<RegValue> values = target.hive->ListValues(target.JobKey(details->key));
   for (const RegValue& value : values) {
     const ValueInfo* info = FindValue(ValueKey::kJob, value.name);
     std::string meaning = info != nullptr ? std::string(info->meaning) : "unknown value";
-    if (json) {
-      out_ << (first ? "" : ", ") << "{\"name\": " << JsonText(value.name)
-           << ", \"value\": " << JsonText(TextOf(value)) << ", \"meaning\": " << JsonText(meaning)
-           << "}";
-    } else {
-      out_ << value.name << " = " << TextOf(value) << "\t" << meaning << "\n";
-    }
-    first = false;
+    details->values.push_back(JobValue{value.name, TextOf(value), meaning});
   }
-  if (json) {
-    out_ << "], \"defaults\": [";
-  } else {
-    out_ << "defaults that apply:\n";
-  }
-  first = true;
   for (const ValueInfo& info : ValueCatalogue()) {
     if (info.key != ValueKey::kJob || info.is_list() || info.default_text.empty() ||
         FindValue(ValueKey::kJob, info.name) != &info) {
@@ -248,18 +246,40 @@ int JobEditCommands::Show(const std::string& job, bool json) {
     bool set = false;
     for (const RegValue& value : values) set = set || EqualsIgnoreAsciiCase(value.name, info.name);
     if (set) continue;
-    std::string name(info.name);
-    std::string fallback(info.default_text);
-    std::string meaning(info.meaning);
-    if (json) {
-      out_ << (first ? "" : ", ") << "{\"name\": " << JsonText(name)
-           << ", \"value\": " << JsonText(fallback) << ", \"meaning\": " << JsonText(meaning)
-           << "}";
-    } else {
-      out_ << "  " << name << " = " << fallback << "\t" << meaning << "\n";
-    }
-    first = false;
+    details->defaults.push_back(JobValue{std::string(info.name), std::string(info.default_text),
+                                         std::string(info.meaning)});
   }
+  return kExitOk;
+}
+
+int JobEditCommands::Show(const std::string& job, bool json) {
+  JobDetails details;
+  if (int code = ReadJob(job, &details); code != kExitOk) return code;
+  if (json) {
+    out_ << "{\"key\": " << JsonText(details.key) << ", \"values\": [";
+  } else {
+    out_ << "key " << FindJobGroup(home_, hives_).JobKey(details.key) << "\n";
+  }
+  auto print = [&](const std::vector<JobValue>& values, const char* indent) {
+    bool first = true;
+    for (const JobValue& value : values) {
+      if (json) {
+        out_ << (first ? "" : ", ") << "{\"name\": " << JsonText(value.name)
+             << ", \"value\": " << JsonText(value.value)
+             << ", \"meaning\": " << JsonText(value.meaning) << "}";
+      } else {
+        out_ << indent << value.name << " = " << value.value << "\t" << value.meaning << "\n";
+      }
+      first = false;
+    }
+  };
+  print(details.values, "");
+  if (json) {
+    out_ << "], \"defaults\": [";
+  } else {
+    out_ << "defaults that apply:\n";
+  }
+  print(details.defaults, "  ");
   if (json) out_ << "]}\n";
   return kExitOk;
 }
@@ -324,28 +344,32 @@ int JobEditCommands::Add(const std::string& job, const JobAddOptions& options) {
 
 int JobEditCommands::Set(const std::string& job, const std::string& name, const std::string& value,
                          bool force) {
-  if (EqualsIgnoreAsciiCase(name, "sJobName")) {
-    err_ << "vxctl: a job's name is its key's name: use vxctl job rename\n";
-    return kExitUsage;
-  }
-  const ValueInfo* info = FindValue(ValueKey::kJob, name);
-  if (info == nullptr && !force) {
-    err_ << "vxctl: " << name << ": unknown, did you mean "
-         << NearestValueName(ValueKey::kJob, name) << "? (--force writes it anyway)\n";
-    return kExitUsage;
-  }
-  if (std::string why = info != nullptr ? CheckValueText(*info, value) : "";
-      !why.empty() && !force) {
-    err_ << "vxctl: " << name << " " << why << ", not '" << value
-         << "' (--force writes it anyway)\n";
-    return kExitUsage;
+  return SetValues(job, {{name, value}}, force);
+}
+
+int JobEditCommands::SetValues(const std::string& job,
+                               const std::vector<std::pair<std::string, std::string>>& values,
+                               bool force) {
+  for (const auto& [name, value] : values) {
+    if (EqualsIgnoreAsciiCase(name, "sJobName")) {
+      err_ << "vxctl: a job's name is its key's name: use vxctl job rename\n";
+      return kExitUsage;
+    }
+    if (std::string why = CheckJobValue(name, value); !why.empty() && !force) {
+      err_ << "vxctl: " << why << " (--force writes it anyway)\n";
+      return kExitUsage;
+    }
   }
   JobGroupTarget target;
   std::string key;
   if (int code = OpenGroup(&target); code != kExitOk) return code;
   if (int code = FindJob(target, job, &key); code != kExitOk) return code;
   return Write(target, [&](HiveDatabase* hive) {
-    return hive->WriteValue(target.JobKey(key), TextValue(name, value));
+    bool ok = true;
+    for (const auto& [name, value] : values) {
+      ok = ok && hive->WriteValue(target.JobKey(key), TextValue(name, value));
+    }
+    return ok;
   });
 }
 

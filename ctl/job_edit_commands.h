@@ -3,6 +3,8 @@
 
 #include <iosfwd>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ctl/job_group_target.h"
 #include "platform/hive_set.h"
@@ -23,6 +25,38 @@ struct JobAddOptions {
   bool hold = false;
 };
 
+// One job in the editor's list.
+struct JobSummary {
+  // sJobName.
+  std::string name;
+  std::string type;
+  // When it runs, in a few words ("every 10 seconds").
+  std::string when;
+  std::string hold;
+};
+
+// One value of a job with the catalogue's meaning ("unknown value" when it
+// has none).
+struct JobValue {
+  std::string name;
+  std::string value;
+  std::string meaning;
+};
+
+// A job's values as `vxctl job show` shows them.
+struct JobDetails {
+  std::string key;
+  // The values set, in the store's order.
+  std::vector<JobValue> values;
+  // The catalogue's defaults for the job values not set.
+  std::vector<JobValue> defaults;
+};
+
+// Empty when `value` may be written as the job value `name`, else why not, in
+// the catalogue's words ("iHour must be 0 to 23, not '99'", "iHuor: unknown,
+// did you mean iHour?"). sJobName is refused: a job's name is its key's name.
+std::string CheckJobValue(const std::string& name, const std::string& value);
+
 // The "vxctl job" commands: vxctl as the job editor, without the service, on
 // the group the service starts with (registry store). Every change is one
 // store transaction that also raises the change signal, so a running service
@@ -35,11 +69,19 @@ class JobEditCommands {
 
   // One line per job: name, type, when it runs, hold.
   int List(bool json);
+  // What List shows, or a CtlExit code after saying why not.
+  int ListJobs(std::vector<JobSummary>* jobs);
   // Every value set, with its meaning, then the defaults that apply.
   int Show(const std::string& job, bool json);
+  // What Show shows, or a CtlExit code after saying why not.
+  int ReadJob(const std::string& job, JobDetails* details);
   int Add(const std::string& job, const JobAddOptions& options);
   // `force` writes a name the catalogue does not know, or a value it refuses.
   int Set(const std::string& job, const std::string& name, const std::string& value, bool force);
+  // Several values of one job, each checked by CheckJobValue (unless `force`),
+  // all written in one transaction with the change signal, or none.
+  int SetValues(const std::string& job,
+                const std::vector<std::pair<std::string, std::string>>& values, bool force);
   int Unset(const std::string& job, const std::string& name);
   int Copy(const std::string& job, const std::string& new_name);
   int Rename(const std::string& job, const std::string& new_name);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ostream>
+#include <sstream>
 #include <thread>
 
 #include "store/brell_reg_ini_file.h"
@@ -37,20 +38,19 @@ std::string MailboxErrorText(int32_t code) {
   }
 }
 
-int SendMailboxCommand(const StoreSource& source, const MailboxCommand& command, int timeout_ms,
-                       std::ostream& out, std::ostream& err) {
+MailboxAnswer CallMailbox(const StoreSource& source, const MailboxCommand& command,
+                          int timeout_ms) {
   TBrellRegIniFile store(source, kRootKey);
   try {
     if (!store.ReadFlag(kConfig, "bAllowSvcAPIInterface", false)) {
-      err << "vxctl: the service's outside-control interface is off "
-             "(set Config\\bAllowSvcAPIInterface to 1 to allow commands)\n";
-      return 2;
+      return {2,
+              "the service's outside-control interface is off "
+              "(set Config\\bAllowSvcAPIInterface to 1 to allow commands)"};
     }
     std::string key = store.ReadText(kConfig, "SvcAPIInterface", "Svc API Interface");
     if (int32_t pending = store.ReadNumber(key, "iAPIAction", 0); pending != 0) {
-      err << "vxctl: another command (action " << pending
-          << ") is still waiting for the service; try again later\n";
-      return 2;
+      return {2, "another command (action " + std::to_string(pending) +
+                     ") is still waiting for the service; try again later"};
     }
     store.WriteText(key, "sAPIJobName", command.job_name);
     store.WriteText(key, "sAPIParam", command.param);
@@ -62,19 +62,29 @@ int SendMailboxCommand(const StoreSource& source, const MailboxCommand& command,
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (store.ReadNumber(key, "iAPIAction", 0) != 0) {
       if (std::chrono::steady_clock::now() >= deadline) {
-        err << "vxctl: the service did not take the command within " << timeout_ms / 1000.0
-            << " s (is it running?); the command stays in the mailbox\n";
-        return 4;
+        std::ostringstream seconds;
+        seconds << timeout_ms / 1000.0;
+        return {4, "the service did not take the command within " + seconds.str() +
+                       " s (is it running?); the command stays in the mailbox"};
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
     int32_t code = store.ReadNumber(key, "iLastError", 0);
-    (code == 0 ? out : err) << (code == 0 ? "" : "vxctl: ") << MailboxErrorText(code) << "\n";
-    return code == 0 ? 0 : 1;
+    return {code == 0 ? 0 : 1, MailboxErrorText(code)};
   } catch (const ERegistryException& error) {
-    err << "vxctl: " << error.what() << "\n";
-    return 2;
+    return {2, error.what()};
   }
+}
+
+int SendMailboxCommand(const StoreSource& source, const MailboxCommand& command, int timeout_ms,
+                       std::ostream& out, std::ostream& err) {
+  MailboxAnswer answer = CallMailbox(source, command, timeout_ms);
+  if (answer.code == 0) {
+    out << answer.text << "\n";
+  } else {
+    err << "vxctl: " << answer.text << "\n";
+  }
+  return answer.code;
 }
 
 }  // namespace vx

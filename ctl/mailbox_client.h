@@ -20,6 +20,13 @@ struct MailboxCommand {
   std::optional<bool> flag;
 };
 
+// The outcome of one mailbox command: the code SendMailboxCommand returns and
+// what it means in words (without a program name).
+struct MailboxAnswer {
+  int code = 0;
+  std::string text;
+};
+
 // Speaks the mailbox protocol from outside the service: refuses while the
 // interface is off or another command is pending, writes the data values and
 // then iAPIAction, waits until the service has set iAPIAction back to 0 and
@@ -28,6 +35,9 @@ struct MailboxCommand {
 // command was refused before it was sent, 4 on a timeout.
 int SendMailboxCommand(const StoreSource& source, const MailboxCommand& command, int timeout_ms,
                        std::ostream& out, std::ostream& err);
+
+// The same, with the answer returned instead of printed.
+MailboxAnswer CallMailbox(const StoreSource& source, const MailboxCommand& command, int timeout_ms);
 
 // What an iLastError code means.
 std::string MailboxErrorText(int32_t code);

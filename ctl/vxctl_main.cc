@@ -1,6 +1,6 @@
 // vxctl: the administrator's tool for a Vantorix home: the job editor (job,
 // check, plan, values), reads and writes of the store, .reg and job list files,
-// and commands for the running service.
+// commands for the running service, and the web console (serve).
 
 #include <CLI/CLI.hpp>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/serve_command.h"
 #include "ctl/check_command.h"
 #include "ctl/job_commands.h"
 #include "ctl/job_edit_commands.h"
@@ -179,6 +180,21 @@ int main(int argc, char** argv) {
   plan->add_option("--job", job, "Only this job's starts");
   plan->add_flag("--json", json, "One JSON object, for scripts");
 
+  CLI::App* serve = app.add_subcommand("serve", "Serve the web console and /metrics");
+  vx::ServeOptions serve_options;
+  bool set_password = false;
+  serve->add_option("--listen", serve_options.listen,
+                    std::string("ADDR:PORT to listen on (default ") + vx::kDefaultListen + ")");
+  CLI::Option* tls_cert =
+      serve->add_option("--tls-cert", serve_options.tls_cert, "PEM certificate for HTTPS");
+  CLI::Option* tls_key = serve->add_option("--tls-key", serve_options.tls_key, "Its PEM key");
+  tls_cert->needs(tls_key);
+  tls_key->needs(tls_cert);
+  serve->add_flag("--insecure-http", serve_options.insecure_http,
+                  "Allow plain HTTP on an address beyond this machine");
+  serve->add_flag("--set-password", set_password,
+                  "Read the console password from standard input and keep its hash");
+
   CLI::App* values = app.add_subcommand("values", "The catalogue of store values");
   bool markdown = false;
   values->add_flag("--markdown", markdown, "As the page docs/values.md");
@@ -207,6 +223,10 @@ int main(int argc, char** argv) {
   if (!vx::EnsureDirectory(home, &error)) {
     std::cerr << "vxctl: cannot use home " << error << "\n";
     return vx::kExitUsage;
+  }
+  if (serve->parsed()) {
+    return set_password ? vx::SetPasswordCommand(home, std::cout, std::cerr)
+                        : vx::ServeCommand(home, serve_options, std::cout, std::cerr);
   }
   vx::HiveSet hives(home);
   if (mailbox.action != 0) {

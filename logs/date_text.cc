@@ -39,4 +39,26 @@ std::optional<LocalDateTime> DateFromText(std::string_view text) {
   return date;
 }
 
+std::optional<LocalDateTime> DateTimeFromText(std::string_view text) {
+  static constexpr std::string_view kShape = "dd:dd:dd xm";
+  if (text.size() != 11 + kShape.size()) return std::nullopt;
+  std::optional<LocalDateTime> t = DateFromText(text.substr(0, 10));
+  std::string_view time = text.substr(11);
+  if (!t || text[10] != ' ') return std::nullopt;
+  for (size_t i = 0; i < time.size(); ++i) {
+    bool digit = time[i] >= '0' && time[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : kShape[i] != 'x' && time[i] != kShape[i]) return std::nullopt;
+  }
+  auto number = [time](size_t at) { return (time[at] - '0') * 10 + (time[at + 1] - '0'); };
+  int hour = number(0);
+  bool pm = time[9] == 'p';
+  if ((!pm && time[9] != 'a') || hour < 1 || hour > 12 || number(3) > 59 || number(6) > 59) {
+    return std::nullopt;
+  }
+  t->hour = hour % 12 + (pm ? 12 : 0);
+  t->minute = number(3);
+  t->second = number(6);
+  return t;
+}
+
 }  // namespace vx

@@ -19,6 +19,9 @@ std::string DateTimeText(const LocalDateTime& t);
 // The date of a "yyyy-mm-dd" text, as DateText writes it (midnight); nullopt for any other text
 // or a day that the calendar does not have.
 std::optional<LocalDateTime> DateFromText(std::string_view text);
+// The reading of a "yyyy-mm-dd hh:mm:ss am/pm" text, as DateTimeText writes it; nullopt for any
+// other text.
+std::optional<LocalDateTime> DateTimeFromText(std::string_view text);
 
 }  // namespace vx
 

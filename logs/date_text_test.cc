@@ -41,5 +41,29 @@ TEST(DateFromTextTest, ReadsBackWhatDateTextWrites) {
   EXPECT_EQ(DateFromText(DateText(At(1999, 12, 31, 23, 59, 59))), day);
 }
 
+class DateTimeFromTextTest : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(DateTimeFromTextTest, ReadsOnlyWholeReadingsOfTheServiceFormat) {
+  EXPECT_EQ(DateTimeFromText(GetParam().text), GetParam().date);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DateTimeFromTextTest,
+    ::testing::Values(DateCase{"a morning", "2002-04-14 10:05:30 am", At(2002, 4, 14, 10, 5, 30)},
+                      DateCase{"an afternoon", "2002-04-14 01:00:00 pm", At(2002, 4, 14, 13, 0, 0)},
+                      DateCase{"midnight", "2002-04-14 12:00:01 am", At(2002, 4, 14, 0, 0, 1)},
+                      DateCase{"noon", "2002-04-14 12:30:00 pm", At(2002, 4, 14, 12, 30, 0)},
+                      DateCase{"hour 13", "2002-04-14 13:00:00 pm", std::nullopt},
+                      DateCase{"minute 60", "2002-04-14 10:60:00 am", std::nullopt},
+                      DateCase{"no am or pm", "2002-04-14 10:05:30", std::nullopt},
+                      DateCase{"a date alone", "2002-04-14", std::nullopt},
+                      DateCase{"the status of a running service", "still active", std::nullopt}),
+    NameFromWhat());
+
+TEST(DateTimeFromTextTest, ReadsBackWhatDateTimeTextWrites) {
+  LocalDateTime t = At(1999, 12, 31, 23, 59, 59);
+  EXPECT_EQ(DateTimeFromText(DateTimeText(t)), t);
+}
+
 }  // namespace
 }  // namespace vx

@@ -1,0 +1,77 @@
+#include "console/metrics_text.h"
+
+namespace vx {
+namespace {
+
+void Family(std::string& out, const char* name, const char* help) {
+  out.append("# HELP ").append(name).append(" ").append(help).append("\n");
+  out.append("# TYPE ").append(name).append(" gauge\n");
+}
+
+void Sample(std::string& out, const char* name, const std::string& job, int64_t value) {
+  out.append(name);
+  if (!job.empty()) out.append("{job=\"").append(PrometheusLabelValue(job)).append("\"}");
+  out.append(" ").append(std::to_string(value)).append("\n");
+}
+
+}  // namespace
+
+std::string PrometheusLabelValue(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '"') {
+      out += "\\\"";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string MetricsText(const ServiceMetrics& metrics) {
+  std::string out;
+  Family(out, "vantorix_service_up", "1 while the service is running (bServiceActive)");
+  Sample(out, "vantorix_service_up", "", metrics.up ? 1 : 0);
+  if (metrics.last_start) {
+    Family(out, "vantorix_service_last_start_timestamp_seconds",
+           "When the service last started, in Unix time");
+    Sample(out, "vantorix_service_last_start_timestamp_seconds", "", *metrics.last_start);
+  }
+  Family(out, "vantorix_jobs_today", "Jobs of the group that ran today or are planned for today");
+  Sample(out, "vantorix_jobs_today", "", metrics.jobs_today);
+
+  struct Column {
+    const char* name;
+    const char* help;
+    std::optional<int64_t> (*value)(const JobMetrics&);
+  };
+  static const Column kColumns[] = {
+      {"vantorix_job_last_result", "1 when the job's last run succeeded, 0 when it failed",
+       [](const JobMetrics& job) -> std::optional<int64_t> {
+         if (!job.last_result) return std::nullopt;
+         return *job.last_result;
+       }},
+      {"vantorix_job_last_start_timestamp_seconds", "When the job last started, in Unix time",
+       [](const JobMetrics& job) { return job.last_start; }},
+      {"vantorix_job_last_end_timestamp_seconds", "When the job last ended, in Unix time",
+       [](const JobMetrics& job) { return job.last_end; }},
+      {"vantorix_job_held", "1 while the job is held",
+       [](const JobMetrics& job) -> std::optional<int64_t> { return job.held ? 1 : 0; }},
+      {"vantorix_job_running", "1 while the job is running",
+       [](const JobMetrics& job) -> std::optional<int64_t> { return job.running ? 1 : 0; }},
+  };
+  for (const Column& column : kColumns) {
+    Family(out, column.name, column.help);
+    for (const JobMetrics& job : metrics.jobs) {
+      if (std::optional<int64_t> value = column.value(job))
+        Sample(out, column.name, job.job, *value);
+    }
+  }
+  return out;
+}
+
+}  // namespace vx

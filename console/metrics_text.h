@@ -1,0 +1,40 @@
+#ifndef VANTORIX_CONSOLE_METRICS_TEXT_H_
+#define VANTORIX_CONSOLE_METRICS_TEXT_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx {
+
+// What /metrics reports about one job. Times are Unix seconds.
+struct JobMetrics {
+  std::string job;
+  // 1 succeeded, 0 failed; none before the first run.
+  std::optional<int> last_result;
+  std::optional<int64_t> last_start;
+  std::optional<int64_t> last_end;
+  bool held = false;
+  bool running = false;
+};
+
+struct ServiceMetrics {
+  bool up = false;
+  std::optional<int64_t> last_start;
+  int jobs_today = 0;
+  std::vector<JobMetrics> jobs;
+};
+
+// The Prometheus text exposition format (version 0.0.4) of `metrics`: every
+// family with HELP and TYPE, jobs labelled `job`.
+std::string MetricsText(const ServiceMetrics& metrics);
+
+// A label value as the text format quotes it: backslash, double quote and line
+// feed escaped.
+std::string PrometheusLabelValue(std::string_view text);
+
+}  // namespace vx
+
+#endif  // VANTORIX_CONSOLE_METRICS_TEXT_H_
