@@ -159,6 +159,7 @@ ApiReply ConsoleApi::Overview() {
                      {"lastEnd", status.last_end},
                      {"group", status.group},
                      {"interface", status.interface_on},
+                     {"suspended", status.suspended},
                      {"interfaceNote", status.interface_on ? "" : kInterfaceOff}}},
                    {"jobs", jobs}}};
 }
@@ -171,6 +172,7 @@ std::string ConsoleApi::Metrics() {
   Snapshot snapshot{status, {}, planner_.Next(now).next, now.local};
   ServiceMetrics metrics;
   metrics.up = status.running;
+  metrics.suspended = status.suspended;
   metrics.last_start = UnixSeconds(status.last_start);
   for (const JobStatusRow& row : status.jobs) {
     if (snapshot.Today(row)) ++metrics.jobs_today;

@@ -191,7 +191,8 @@ function showService(service, now) {
     ['Last start', service.lastStart], ['Last end', service.lastEnd],
     ['Job group', service.group],
     ['Outside control', service.interface ? 'on' : 'off: ' + service.interfaceNote],
-    ['Suspension', 'kept by the running service only; not shown']]);
+    ['Jobs', service.suspended ? 'suspended: no job starts until resumed' : 'not suspended',
+     service.suspended ? 'failed' : '']]);
   document.getElementById('now').textContent = 'as of ' + now;
 }
 

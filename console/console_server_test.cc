@@ -126,6 +126,26 @@ TEST_F(ConsoleServerTest, TheLoginPageAndMetricsNeedNoSession) {
   EXPECT_THAT(metrics->body, HasSubstr("vantorix_job_held{job=\"Backup\"} 0"));
 }
 
+TEST_F(ConsoleServerTest, ASuspensionIsShownOnlyWhileTheServiceRuns) {
+  LogIn();
+  struct Case {
+    const char* active;
+    bool suspended;
+  } cases[] = {{"1", true}, {"0", false}};
+  for (const Case& c : cases) {
+    // A killed service can leave the flag behind; a stopped one suspends nothing.
+    store_.Set("NT Service", {{"bServiceActive", c.active}, {"bJobsSuspended", "1"}});
+    httplib::Result jobs = Get("/api/jobs");
+    ASSERT_TRUE(jobs);
+    EXPECT_EQ(nlohmann::json::parse(jobs->body)["service"]["suspended"], c.suspended) << c.active;
+    httplib::Result metrics = Client().Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_THAT(metrics->body, HasSubstr(std::string("vantorix_jobs_suspended ") +
+                                         (c.suspended ? "1" : "0") + "\n"))
+        << c.active;
+  }
+}
+
 TEST_F(ConsoleServerTest, AWrongPasswordIsRefusedAndRepeatedFailuresWait) {
   for (int i = 0; i < LoginGuard::kFreeFailures; ++i) {
     httplib::Result result = Client().Post("/login", httplib::Params{{"password", "guess"}});

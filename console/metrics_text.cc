@@ -36,6 +36,10 @@ std::string MetricsText(const ServiceMetrics& metrics) {
   std::string out;
   Family(out, "vantorix_service_up", "1 while the service is running (bServiceActive)");
   Sample(out, "vantorix_service_up", "", metrics.up ? 1 : 0);
+  Family(out, "vantorix_jobs_suspended",
+         "1 while the service starts no job (suspended through outside control or auto "
+         "suspension)");
+  Sample(out, "vantorix_jobs_suspended", "", metrics.suspended ? 1 : 0);
   if (metrics.last_start) {
     Family(out, "vantorix_service_last_start_timestamp_seconds",
            "When the service last started, in Unix time");

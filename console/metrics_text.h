@@ -22,6 +22,7 @@ struct JobMetrics {
 
 struct ServiceMetrics {
   bool up = false;
+  bool suspended = false;
   std::optional<int64_t> last_start;
   int jobs_today = 0;
   std::vector<JobMetrics> jobs;

@@ -125,6 +125,7 @@ ServiceStatus JobCommands::ReadStatus() {
   result.last_end = service_value("sLastEnd");
   result.group = context.job_group;
   result.interface_on = SafeReadFlag(root, "Config", "bAllowSvcAPIInterface", false);
+  result.suspended = result.running && service_value("bJobsSuspended") == "1";
   for (const std::string& job : jobs) {
     JobStatusRow row;
     row.name = SafeReadText(group, job, "sJobName", "");
@@ -146,7 +147,7 @@ ServiceStatus JobCommands::ReadStatus() {
 
 int JobCommands::Status(bool json) {
   ServiceStatus status = ReadStatus();
-  std::string active = status.running ? "running" : "stopped";
+  std::string active = !status.running ? "stopped" : status.suspended ? "suspended" : "running";
   if (json) {
     out_ << "{\"service\": {\"state\": " << JsonText(active)
          << ", \"lastStart\": " << JsonText(status.last_start)

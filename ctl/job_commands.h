@@ -31,6 +31,8 @@ struct ServiceStatus {
   std::string group;
   // Config's bAllowSvcAPIInterface: whether the mailbox takes commands.
   bool interface_on = false;
+  // NT Service's bJobsSuspended: the service starts no job until resumed.
+  bool suspended = false;
   std::vector<JobStatusRow> jobs;
 };
 
