@@ -2,12 +2,16 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <utility>
+
+#include "platform/ascii.h"
 
 namespace vx {
 namespace {
@@ -77,6 +81,27 @@ std::string PathOf257(const std::string& replies) {
     at = end;
   }
   return path;
+}
+
+// Whether the FEAT reply among the server's replies names MLST, which brings MLSD with it.
+bool OffersMlst(const std::string& replies) {
+  bool in_features = false;
+  size_t start = 0;
+  while (start < replies.size()) {
+    size_t end = replies.find('\n', start);
+    if (end == std::string::npos) end = replies.size();
+    std::string_view line(replies.data() + start, end - start);
+    start = end + 1;
+    if (line.starts_with("211-")) {
+      in_features = true;
+    } else if (line.starts_with("211 ")) {
+      in_features = false;
+    } else if (in_features) {
+      line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+      if (ToUpperAscii(line.substr(0, 4)) == "MLST") return true;
+    }
+  }
+  return false;
 }
 
 struct Download {
@@ -153,13 +178,16 @@ bool FtpConnection::Connect() {
   if (on_state_) on_state_("Connecting");
   Request request(*this, ServerUrl());
   std::string replies;
-  Slist quote(curl_slist_append(nullptr, "PWD"));
+  // FEAT tells whether MLSD listings can be had; a server without FEAT is no failure.
+  Slist quote(curl_slist_append(nullptr, "*FEAT"));
+  curl_slist_append(quote.get(), "PWD");
   curl_easy_setopt(request.handle, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(request.handle, CURLOPT_QUOTE, quote.get());
   curl_easy_setopt(request.handle, CURLOPT_HEADERFUNCTION, &AppendText);
   curl_easy_setopt(request.handle, CURLOPT_HEADERDATA, &replies);
   connected_ = request.Perform();
   home_ = PathOf257(replies);
+  mlsd_ = OffersMlst(replies);
   if (home_.empty() || !home_.starts_with('/')) home_ = "/";
   working_ = home_;
   current_folder_.clear();
@@ -278,8 +306,9 @@ std::optional<std::vector<FtpListEntry>> FtpConnection::List(const std::string& 
   curl_easy_setopt(request.handle, CURLOPT_TRANSFERTEXT, 0L);
   curl_easy_setopt(request.handle, CURLOPT_WRITEFUNCTION, &AppendText);
   curl_easy_setopt(request.handle, CURLOPT_WRITEDATA, &text);
+  if (mlsd_) curl_easy_setopt(request.handle, CURLOPT_CUSTOMREQUEST, "MLSD");
   if (!request.Perform()) return std::nullopt;
-  return ParseFtpListing(text);
+  return mlsd_ ? ParseMlsdListing(text) : ParseFtpListing(text);
 }
 
 bool FtpConnection::DeleteFile(const std::string& path) {

@@ -58,8 +58,8 @@ class FtpConnection {
   // From the current folder, overwriting the local file; false when the remote file cannot be
   // listed.
   bool GetFile(const std::string& remote_name, const std::string& local_path);
-  // The entries of a remote folder (relative to the current folder, "" for it); nullopt when it
-  // cannot be listed.
+  // The entries of a remote folder (relative to the current folder, "" for it), from MLSD when
+  // the server offers it, else from LIST; nullopt when it cannot be listed.
   std::optional<std::vector<FtpListEntry>> List(const std::string& folder);
   // A file by a path relative to the current folder or absolute.
   bool DeleteFile(const std::string& path);
@@ -83,6 +83,8 @@ class FtpConnection {
   void* handle_ = nullptr;
   bool connected_ = false;
   bool ascii_ = false;
+  // The server offers MLSD (its FEAT reply names MLST); LIST otherwise.
+  bool mlsd_ = false;
   std::string home_;
   std::string current_folder_;
   std::string working_;

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""An FTP server on 127.0.0.1 for tests: python3 ftp_test_server.py DIR [MODE].
+"""An FTP server on 127.0.0.1 for tests: python3 ftp_test_server.py DIR [MODE [CERT KEY]].
 
-MODE "serve" (the default) is a working server; "silent" accepts connections and never greets;
-"drop" closes every data connection of a download before the first byte.
+MODE "serve" (the default) is a working server that offers MLSD; "list" is one that knows
+neither MLST nor MLSD, so clients list with LIST; "silent" accepts connections and never greets;
+"drop" closes every data connection of a download before the first byte; "tls" requires explicit
+TLS (AUTH TLS) on the control and data connections, with the certificate CERT and its key KEY.
 The user "tester" with the password "secret" logs in to DIR/root (created when missing) with
 every permission. The server picks a free port and writes it into DIR/port once it listens.
 """
@@ -12,7 +14,7 @@ import socket
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -40,7 +42,8 @@ class DroppingDTPHandler(DTPHandler):
 
 def main():
     folder = sys.argv[1]
-    if len(sys.argv) > 2 and sys.argv[2] == "silent":
+    mode = sys.argv[2] if len(sys.argv) > 2 else "serve"
+    if mode == "silent":
         silent(folder)
         return
     root = os.path.join(folder, "root")
@@ -49,11 +52,20 @@ def main():
     authorizer = DummyAuthorizer()
     authorizer.add_user("tester", "secret", root, perm="elradfmwMT")
     handler = FTPHandler
+    if mode == "tls":
+        handler = TLS_FTPHandler
+        handler.certfile = sys.argv[3]
+        handler.keyfile = sys.argv[4]
+        handler.tls_control_required = True
+        handler.tls_data_required = True
     handler.authorizer = authorizer
     handler.passive_ports = None
     handler.permit_foreign_addresses = False
-    if len(sys.argv) > 2 and sys.argv[2] == "drop":
+    if mode == "drop":
         handler.dtp_handler = DroppingDTPHandler
+    if mode == "list":
+        handler.proto_cmds = {name: info for name, info in handler.proto_cmds.items()
+                              if name not in ("MLST", "MLSD")}
     server = FTPServer(("127.0.0.1", 0), handler)
     announce(folder, server.socket.getsockname()[1])
     server.serve_forever()

@@ -154,6 +154,29 @@ TEST_F(FtpJobTest, APatternMatchingOnlyFoldersSucceedsAndOneMatchingNothingFails
   EXPECT_THAT(fixture_.JobLog(), Not(HasSubstr("Source file")));
 }
 
+TEST_F(FtpJobTest, ListsWithMlsdWhereTheServerOffersItSoNamesKeepLeadingBlanks) {
+  fs::create_directories(Remote("in/sub.txt"));
+  WriteWholeFile(Remote("in/ lead.txt"), "lead");
+  WriteWholeFile(Remote("in/plain.txt"), "plain");
+  EXPECT_TRUE(Run({{"sServerDir", "in"}, {"sFTPFile0", "*.txt"}, {"sFTPTarget0", Local("")}}));
+  EXPECT_EQ(TreeOf(Local("")), (std::vector<std::string>{" lead.txt", "plain.txt"}));
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(JobLine("Debug:  FTP (main) file rcv: *.txt successful, 2 files rcvd")));
+}
+
+TEST_F(FtpJobTest, ListsWithListWhereTheServerHasNoMlsd) {
+  FtpTestServer list_only("list");
+  fs::create_directories(list_only.root() + "/in/sub.txt");
+  WriteWholeFile(list_only.root() + "/in/a file.txt", "spaced");
+  WriteWholeFile(list_only.root() + "/in/other.dat", "other");
+  EXPECT_TRUE(RunAgainst(list_only,
+                         {{"iFTPGetOrSend", "2"}, {"sServerDir", "in"}, {"sFTPFile0", "*.dat"}}));
+  EXPECT_TRUE(RunAgainst(
+      list_only, {{"iFTPGetOrSend", "0"}, {"sFTPFile0", "*.txt"}, {"sFTPTarget0", Local("")}}));
+  EXPECT_EQ(TreeOf(Local("")), std::vector<std::string>{"a file.txt"});
+  EXPECT_EQ(TreeOf(list_only.root() + "/in"), (std::vector<std::string>{"a file.txt", "sub.txt"}));
+}
+
 TEST_F(FtpJobTest, DeleteModeDeletesEachEntryOnceWhateverTheTargets) {
   fs::create_directories(Remote("in"));
   WriteWholeFile(Remote("in/a.log"), "a");
