@@ -126,17 +126,22 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
 struct FtpConnection::Request {
   Request(FtpConnection& connection, const std::string& url) : handle(connection.handle_) {
     CURL* curl = handle;
+    const FtpSettings& settings = connection.settings_;
     curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_USERNAME, connection.settings_.user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, connection.settings_.password.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERNAME, settings.user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, settings.password.c_str());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(connection.settings_.connect_timeout_ms));
+                     static_cast<long>(settings.connect_timeout_ms));
     // Absolute paths in every command: the folder the server was left in does not matter.
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    if (!connection.settings_.passive) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
-    if (!connection.settings_.proxy.empty()) {
-      curl_easy_setopt(curl, CURLOPT_PROXY, connection.settings_.proxy.c_str());
+    if (!settings.passive) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+    if (!settings.proxy.empty()) curl_easy_setopt(curl, CURLOPT_PROXY, settings.proxy.c_str());
+    if (settings.security != FtpSecurity::kNone) {
+      // Data connections are protected as well as the control connection.
+      curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+      curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, settings.verify_certificate ? 1L : 0L);
+      curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, settings.verify_certificate ? 2L : 0L);
     }
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, connection.ascii_ ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -210,7 +215,8 @@ std::string FtpConnection::Absolute(const std::string& path) const {
 }
 
 std::string FtpConnection::ServerUrl() const {
-  return "ftp://" + settings_.host + ":" + std::to_string(settings_.port) + "/";
+  return (settings_.security == FtpSecurity::kImplicitTls ? "ftps://" : "ftp://") + settings_.host +
+         ":" + std::to_string(settings_.port) + "/";
 }
 
 std::string FtpConnection::Url(const std::string& absolute_path) const {

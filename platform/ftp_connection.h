@@ -10,6 +10,15 @@
 
 namespace vx {
 
+// How the control and data connections are protected.
+enum class FtpSecurity {
+  kNone,
+  // AUTH TLS on the usual port, required: a server that does not offer it fails the connect.
+  kExplicitTls,
+  // TLS from the first byte (FTPS).
+  kImplicitTls,
+};
+
 struct FtpSettings {
   std::string host;
   int port = 21;
@@ -22,6 +31,9 @@ struct FtpSettings {
   bool passive = false;
   // Covers the connection and the greeting.
   int connect_timeout_ms = 10'000;
+  FtpSecurity security = FtpSecurity::kNone;
+  // With TLS: the server's certificate must be trusted by the system's store and name the host.
+  bool verify_certificate = true;
 };
 
 // An FTP client connection on one libcurl handle whose control connection is reused from

@@ -18,7 +18,7 @@ FtpTestServer::FtpTestServer(const std::string& mode) {
   std::vector<std::string> argv = {"/usr/bin/python3",
                                    std::string(VX_SOURCE_DIR) + "/testing/ftp_test_server.py",
                                    dir_.path(), mode};
-  if (mode == "tls") {
+  if (mode == "tls" || mode == "ftps") {
     SelfSignedCertificate made = MakeSelfSignedCertificate(dir_.path());
     argv.push_back(made.certificate_path);
     argv.push_back(made.key_path);

@@ -14,8 +14,8 @@ namespace vx {
 // Started in the constructor, ready when it returns, killed when the object goes away.
 class FtpTestServer {
  public:
-  // `mode` as the script takes it: "serve", "list", "silent", "drop" or "tls" (with a
-  // self-signed certificate made in the server's folder).
+  // `mode` as the script takes it: "serve", "list", "silent", "drop", "tls" or
+  // "ftps" (the TLS modes with a self-signed certificate made in the server's folder).
   explicit FtpTestServer(const std::string& mode = "serve");
 
   int port() const { return port_; }

@@ -4,7 +4,8 @@
 MODE "serve" (the default) is a working server that offers MLSD; "list" is one that knows
 neither MLST nor MLSD, so clients list with LIST; "silent" accepts connections and never greets;
 "drop" closes every data connection of a download before the first byte; "tls" requires explicit
-TLS (AUTH TLS) on the control and data connections, with the certificate CERT and its key KEY.
+TLS (AUTH TLS) on the control and data connections, with the certificate CERT and its key KEY;
+"ftps" speaks TLS from the first byte (implicit TLS) with them.
 The user "tester" with the password "secret" logs in to DIR/root (created when missing) with
 every permission. The server picks a free port and writes it into DIR/port once it listens.
 """
@@ -14,7 +15,7 @@ import socket
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -40,6 +41,26 @@ class DroppingDTPHandler(DTPHandler):
         self.close()
 
 
+class PatientTLSDTPHandler(TLS_DTPHandler):
+    """Lets a client begin the data connection's handshake before it sends the transfer command,
+    as libcurl does; pyftpdlib would close a data connection that is readable that early."""
+
+    def readable(self):
+        if self._ssl_requested and not self._ssl_established:
+            return True
+        return super().readable()
+
+
+class ImplicitTLSHandler(TLS_FTPHandler):
+    """Starts the handshake at once and greets once it is done."""
+
+    def handle(self):
+        self.secure_connection(self.ssl_context)
+
+    def handle_ssl_established(self):
+        TLS_FTPHandler.handle(self)
+
+
 def main():
     folder = sys.argv[1]
     mode = sys.argv[2] if len(sys.argv) > 2 else "serve"
@@ -52,12 +73,13 @@ def main():
     authorizer = DummyAuthorizer()
     authorizer.add_user("tester", "secret", root, perm="elradfmwMT")
     handler = FTPHandler
-    if mode == "tls":
-        handler = TLS_FTPHandler
+    if mode in ("tls", "ftps"):
+        handler = TLS_FTPHandler if mode == "tls" else ImplicitTLSHandler
         handler.certfile = sys.argv[3]
         handler.keyfile = sys.argv[4]
         handler.tls_control_required = True
         handler.tls_data_required = True
+        handler.dtp_handler = PatientTLSDTPHandler
     handler.authorizer = authorizer
     handler.passive_ports = None
     handler.permit_foreign_addresses = False

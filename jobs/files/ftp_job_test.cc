@@ -244,6 +244,52 @@ TEST_F(FtpJobTest, AWrongPasswordFailsAtConnect) {
   EXPECT_EQ(TreeOf(server_.root()), std::vector<std::string>{});
 }
 
+TEST_F(FtpJobTest, ExplicitTlsChecksTheCertificateUnlessInsecureTlsIsOn) {
+  FtpTestServer tls("tls");
+  WriteWholeFile(Local("a.txt"), "alpha");
+  Values upload = {{"iFTPGetOrSend", "1"}, {"sFTPFile0", Local("a.txt")}, {"iFTPSecurity", "1"}};
+  EXPECT_FALSE(RunAgainst(tls, upload)) << "a self-signed certificate is not trusted";
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(JobLine("Debug:  FTP connection failed to: 127.0.0.1")));
+  EXPECT_EQ(TreeOf(tls.root()), std::vector<std::string>{});
+
+  EXPECT_TRUE(RunAgainst(tls, {{"bFTPInsecureTLS", "1"}}));
+  EXPECT_EQ(ReadWholeFile(tls.root() + "/a.txt"), "alpha");
+  // Listings and downloads go through protected data connections as well.
+  EXPECT_TRUE(RunAgainst(tls, {{"iFTPGetOrSend", "0"},
+                               {"sFTPFile0", "*.txt"},
+                               {"sFTPTarget0", Local("back")},
+                               {"bFTPCreateTarget", "1"}}));
+  EXPECT_EQ(ReadWholeFile(Local("back/a.txt")), "alpha");
+}
+
+TEST_F(FtpJobTest, APlainLoginToAServerThatRequiresTlsFailsAtConnect) {
+  FtpTestServer tls("tls");
+  WriteWholeFile(Local("a.txt"), "alpha");
+  EXPECT_FALSE(RunAgainst(tls, {{"iFTPGetOrSend", "1"}, {"sFTPFile0", Local("a.txt")}}));
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(JobLine("Debug:  FTP connection failed to: 127.0.0.1")));
+  EXPECT_EQ(TreeOf(tls.root()), std::vector<std::string>{});
+}
+
+TEST_F(FtpJobTest, ExplicitTlsRequiredFailsAgainstAServerWithoutIt) {
+  WriteWholeFile(Local("a.txt"), "alpha");
+  EXPECT_FALSE(Run({{"iFTPGetOrSend", "1"},
+                    {"sFTPFile0", Local("a.txt")},
+                    {"iFTPSecurity", "1"},
+                    {"bFTPInsecureTLS", "1"}}));
+  EXPECT_EQ(TreeOf(server_.root()), std::vector<std::string>{});
+}
+
+TEST_F(FtpJobTest, ImplicitTlsSpeaksTlsFromTheFirstByte) {
+  FtpTestServer ftps("ftps");
+  WriteWholeFile(Local("a.txt"), "alpha");
+  Values upload = {{"iFTPGetOrSend", "1"}, {"sFTPFile0", Local("a.txt")}, {"iFTPSecurity", "2"}};
+  EXPECT_FALSE(RunAgainst(ftps, upload)) << "a self-signed certificate is not trusted";
+  EXPECT_TRUE(RunAgainst(ftps, {{"bFTPInsecureTLS", "1"}}));
+  EXPECT_EQ(ReadWholeFile(ftps.root() + "/a.txt"), "alpha");
+}
+
 TEST_F(FtpJobTest, AServerThatNeverGreetsFailsWithinTheConnectionTimeout) {
   FtpTestServer silent("silent");
   WriteWholeFile(Local("a.txt"), "alpha");
