@@ -136,7 +136,12 @@ struct FtpConnection::Request {
     // Absolute paths in every command: the folder the server was left in does not matter.
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     if (!settings.passive) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
-    if (!settings.proxy.empty()) curl_easy_setopt(curl, CURLOPT_PROXY, settings.proxy.c_str());
+    if (!settings.proxy.empty()) {
+      curl_easy_setopt(curl, CURLOPT_PROXY, settings.proxy.c_str());
+      // Through an HTTP proxy the whole FTP dialogue and every data connection go through
+      // CONNECT tunnels; FTP over plain HTTP requests would know no quote commands.
+      curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    }
     if (settings.security != FtpSecurity::kNone) {
       // Data connections are protected as well as the control connection.
       curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));

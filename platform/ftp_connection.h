@@ -24,7 +24,8 @@ struct FtpSettings {
   int port = 21;
   std::string user;
   std::string password;
-  // Empty: no proxy.
+  // Empty: no proxy. Otherwise libcurl's proxy text: "host:port" for an HTTP proxy that tunnels
+  // with CONNECT, or a scheme such as "socks5://host:port".
   std::string proxy;
   // Passive data connections; active ones otherwise (the local address of the control
   // connection).

@@ -5,7 +5,9 @@ MODE "serve" (the default) is a working server that offers MLSD; "list" is one t
 neither MLST nor MLSD, so clients list with LIST; "silent" accepts connections and never greets;
 "drop" closes every data connection of a download before the first byte; "tls" requires explicit
 TLS (AUTH TLS) on the control and data connections, with the certificate CERT and its key KEY;
-"ftps" speaks TLS from the first byte (implicit TLS) with them.
+"ftps" speaks TLS from the first byte (implicit TLS) with them; "proxy" is no FTP server but an
+HTTP proxy that tunnels CONNECT requests to 127.0.0.1 (and nowhere else) and appends each
+request's target ("127.0.0.1:PORT") as a line to DIR/connects.
 The user "tester" with the password "secret" logs in to DIR/root (created when missing) with
 every permission. The server picks a free port and writes it into DIR/port once it listens.
 """
@@ -13,6 +15,7 @@ import logging
 import os
 import socket
 import sys
+import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_DTPHandler, TLS_FTPHandler
@@ -34,6 +37,55 @@ def silent(folder):
     while True:
         connection, _ = listener.accept()
         held.append(connection)
+
+
+def pipe(source, sink):
+    try:
+        while True:
+            data = source.recv(65536)
+            if not data:
+                break
+            sink.sendall(data)
+    except OSError:
+        pass
+    finally:
+        try:
+            sink.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+
+
+def tunnel(folder, client):
+    request = b""
+    while b"\r\n\r\n" not in request:
+        chunk = client.recv(4096)
+        if not chunk:
+            client.close()
+            return
+        request += chunk
+    head, rest = request.split(b"\r\n\r\n", 1)
+    method, target = head.split(b"\r\n")[0].split(b" ")[:2]
+    host, _, port = target.rpartition(b":")
+    if method != b"CONNECT" or host != b"127.0.0.1" or not port.isdigit():
+        client.sendall(b"HTTP/1.1 403 Forbidden\r\n\r\n")
+        client.close()
+        return
+    with open(os.path.join(folder, "connects"), "a") as f:
+        f.write(target.decode() + "\n")
+    upstream = socket.create_connection(("127.0.0.1", int(port)))
+    client.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+    if rest:
+        upstream.sendall(rest)
+    threading.Thread(target=pipe, args=(upstream, client), daemon=True).start()
+    pipe(client, upstream)
+
+
+def proxy(folder):
+    listener = socket.create_server(("127.0.0.1", 0))
+    announce(folder, listener.getsockname()[1])
+    while True:
+        client, _ = listener.accept()
+        threading.Thread(target=tunnel, args=(folder, client), daemon=True).start()
 
 
 class DroppingDTPHandler(DTPHandler):
@@ -66,6 +118,9 @@ def main():
     mode = sys.argv[2] if len(sys.argv) > 2 else "serve"
     if mode == "silent":
         silent(folder)
+        return
+    if mode == "proxy":
+        proxy(folder)
         return
     root = os.path.join(folder, "root")
     os.makedirs(root, exist_ok=True)

@@ -196,6 +196,65 @@ TEST_F(FtpJobTest, DeleteModeDeletesEachEntryOnceWhateverTheTargets) {
   EXPECT_THAT(fixture_.JobLog(), HasSubstr(JobLine("Job . File: gone.log not deleted")));
 }
 
+TEST_F(FtpJobTest, AsciiModeDownloadsTextWithLineFeedsAndBinaryModeKeepsTheBytes) {
+  WriteWholeFile(Remote("text.txt"), "one\r\ntwo\r\n");
+  EXPECT_TRUE(Run({{"iFTPXFerMode", "1"},
+                   {"sFTPFile0", "*.txt"},
+                   {"sFTPTarget0", Local("a")},
+                   {"bFTPCreateTarget", "1"}}));
+  EXPECT_EQ(ReadWholeFile(Local("a/text.txt")), "one\ntwo\n");
+  EXPECT_TRUE(Run({{"iFTPXFerMode", "0"}, {"sFTPFile0", "text.txt"}, {"sFTPTarget0", Local("b")}}));
+  EXPECT_EQ(ReadWholeFile(Local("b/text.txt")), "one\r\ntwo\r\n");
+}
+
+TEST_F(FtpJobTest, AnOtherHostTypeJoinsTheFolderAndTheNameWithoutASlash) {
+  fs::create_directories(Remote("in"));
+  WriteWholeFile(Remote("in/a.log"), "a");
+  EXPECT_TRUE(Run({{"iFTPGetOrSend", "2"},
+                   {"iFTPHostType", "1"},
+                   {"sServerDir", "in"},
+                   {"sFTPFile0", "*.log"}}));
+  EXPECT_EQ(TreeOf(Remote("in")), std::vector<std::string>{});
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(JobLine("Debug:  FTP (comp) deletefile: ina.log successful.")));
+}
+
+TEST_F(FtpJobTest, ModeThreeConnectsTransfersNothingAndSucceeds) {
+  WriteWholeFile(Local("a.txt"), "alpha");
+  WriteWholeFile(Remote("b.txt"), "beta");
+  EXPECT_TRUE(Run({{"iFTPGetOrSend", "3"},
+                   {"sFTPFile0", Local("a.txt")},
+                   {"sFTPFile1", "b.txt"},
+                   {"sFTPTarget0", Local("")},
+                   {"bFTPDeleteSource", "1"}}));
+  EXPECT_EQ(TreeOf(Local("")), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(TreeOf(server_.root()), std::vector<std::string>{"b.txt"});
+  std::string debug = fixture_.DebugLog();
+  EXPECT_THAT(debug, HasSubstr(JobLine("Debug:  FTP connected to: 127.0.0.1")));
+  EXPECT_THAT(debug, HasSubstr("Debug:  FTP: No connection"));
+  EXPECT_EQ(fixture_.OperationLog(), "");
+}
+
+TEST_F(FtpJobTest, TheProxyCarriesTheConnectionOnlyWithResolveTwo) {
+  FtpTestServer proxy("proxy");
+  WriteWholeFile(Local("a.txt"), "alpha");
+  std::string proxy_name = "127.0.0.1:" + std::to_string(proxy.port());
+  EXPECT_TRUE(Run({{"iFTPGetOrSend", "1"},
+                   {"sFTPFile0", Local("a.txt")},
+                   {"sFTPProxy", proxy_name},
+                   {"iFTPResolve", "1"}}));
+  EXPECT_EQ(proxy.Connects(), "");
+  EXPECT_TRUE(Run({{"iFTPResolve", "2"},
+                   {"sFTPFile0", Local("a.txt")},
+                   {"sFTPTarget0", "sub"},
+                   {"bFTPCreateTarget", "1"}}));
+  EXPECT_EQ(ReadWholeFile(Remote("sub/a.txt")), "alpha");
+  // The control connection first, then each passive data connection.
+  std::string control = "127.0.0.1:" + std::to_string(server_.port()) + "\n";
+  EXPECT_TRUE(proxy.Connects().starts_with(control)) << proxy.Connects();
+  EXPECT_GT(proxy.Connects().size(), control.size());
+}
+
 TEST_F(FtpJobTest, UniqueDatedFoldersOnBothSides) {
   WriteWholeFile(Local("a.txt"), "alpha");
   WriteWholeFile(Local("b.txt"), "beta");
