@@ -17,6 +17,10 @@ namespace vx {
 namespace {
 
 constexpr long kStallSeconds = 60;
+// Large blocks: with libcurl's defaults (16 KiB in, 64 KiB out) a transfer on a fast link
+// spends its time in system calls.
+constexpr long kReceiveBufferBytes = 512 * 1024;
+constexpr long kSendBufferBytes = 512 * 1024;
 
 void GlobalInit() {
   static std::once_flag once;
@@ -285,6 +289,7 @@ bool FtpConnection::PutFile(const std::string& local_path, const std::string& re
   if (!file || !std::filesystem::is_regular_file(local_path, error)) return false;
   Request request(*this, Url(Absolute(remote_name)));
   curl_easy_setopt(request.handle, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(request.handle, CURLOPT_UPLOAD_BUFFERSIZE, kSendBufferBytes);
   curl_easy_setopt(request.handle, CURLOPT_READDATA, file.get());
   curl_easy_setopt(request.handle, CURLOPT_INFILESIZE_LARGE,
                    static_cast<curl_off_t>(std::filesystem::file_size(local_path, error)));
@@ -297,6 +302,7 @@ bool FtpConnection::GetFile(const std::string& remote_name, const std::string& l
   // broken transfer does not destroy what was there.
   Download download{local_path + ".vxpart", nullptr, false};
   Request request(*this, Url(Absolute(remote_name)));
+  curl_easy_setopt(request.handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   curl_easy_setopt(request.handle, CURLOPT_WRITEFUNCTION, &WriteToFile);
   curl_easy_setopt(request.handle, CURLOPT_WRITEDATA, &download);
   bool received = request.Perform() && !download.failed;
