@@ -172,8 +172,11 @@ void BM_JobDownloadOneFile(benchmark::State& state) {
   ReportPumps(state, job);
 }
 
-// One curl invocation per 100 files, up and down: with all 2,000 files in one invocation curl
-// 7.88.1 stalls (up to a whole second) before many of the transfers, 103 s for the uploads.
+// One curl invocation per 100 files, up and down, run once: curl 7.88.1 waits one second before
+// many transfers after the first of an invocation (before every download: it does not read the
+// EPSV reply it already holds), so one invocation for all 2,000 files took 103 s for the
+// uploads, and one curl process per file costs a login each. Read its small-file figures as what
+// the command line gives, not as a bound on FTP over loopback.
 void BM_CurlUploadSmallFiles(benchmark::State& state) {
   std::string commands = "cd " + Files().Local("small");
   for (int batch = 0; batch < kSmallFiles; batch += kCurlBatch) {
@@ -233,9 +236,9 @@ BENCHMARK(BM_CurlUploadOneFile)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 BENCHMARK(BM_JobUploadOneFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CurlDownloadOneFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_JobDownloadOneFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_CurlUploadSmallFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CurlUploadSmallFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_JobUploadSmallFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_CurlDownloadSmallFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CurlDownloadSmallFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_JobDownloadSmallFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
