@@ -2,17 +2,25 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <utility>
+
+#include "platform/ascii.h"
 
 namespace vx {
 namespace {
 
 constexpr long kStallSeconds = 60;
+// Large blocks: with libcurl's defaults (16 KiB in, 64 KiB out) a transfer on a fast link
+// spends its time in system calls.
+constexpr long kReceiveBufferBytes = 512 * 1024;
+constexpr long kSendBufferBytes = 512 * 1024;
 
 void GlobalInit() {
   static std::once_flag once;
@@ -79,6 +87,27 @@ std::string PathOf257(const std::string& replies) {
   return path;
 }
 
+// Whether the FEAT reply among the server's replies names MLST, which brings MLSD with it.
+bool OffersMlst(const std::string& replies) {
+  bool in_features = false;
+  size_t start = 0;
+  while (start < replies.size()) {
+    size_t end = replies.find('\n', start);
+    if (end == std::string::npos) end = replies.size();
+    std::string_view line(replies.data() + start, end - start);
+    start = end + 1;
+    if (line.starts_with("211-")) {
+      in_features = true;
+    } else if (line.starts_with("211 ")) {
+      in_features = false;
+    } else if (in_features) {
+      line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+      if (ToUpperAscii(line.substr(0, 4)) == "MLST") return true;
+    }
+  }
+  return false;
+}
+
 struct Download {
   std::string path;
   File file;
@@ -101,17 +130,27 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
 struct FtpConnection::Request {
   Request(FtpConnection& connection, const std::string& url) : handle(connection.handle_) {
     CURL* curl = handle;
+    const FtpSettings& settings = connection.settings_;
     curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_USERNAME, connection.settings_.user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, connection.settings_.password.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERNAME, settings.user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, settings.password.c_str());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(connection.settings_.connect_timeout_ms));
+                     static_cast<long>(settings.connect_timeout_ms));
     // Absolute paths in every command: the folder the server was left in does not matter.
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    if (!connection.settings_.passive) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
-    if (!connection.settings_.proxy.empty()) {
-      curl_easy_setopt(curl, CURLOPT_PROXY, connection.settings_.proxy.c_str());
+    if (!settings.passive) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+    if (!settings.proxy.empty()) {
+      curl_easy_setopt(curl, CURLOPT_PROXY, settings.proxy.c_str());
+      // Through an HTTP proxy the whole FTP dialogue and every data connection go through
+      // CONNECT tunnels; FTP over plain HTTP requests would know no quote commands.
+      curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    }
+    if (settings.security != FtpSecurity::kNone) {
+      // Data connections are protected as well as the control connection.
+      curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+      curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, settings.verify_certificate ? 1L : 0L);
+      curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, settings.verify_certificate ? 2L : 0L);
     }
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, connection.ascii_ ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -153,13 +192,16 @@ bool FtpConnection::Connect() {
   if (on_state_) on_state_("Connecting");
   Request request(*this, ServerUrl());
   std::string replies;
-  Slist quote(curl_slist_append(nullptr, "PWD"));
+  // FEAT tells whether MLSD listings can be had; a server without FEAT is no failure.
+  Slist quote(curl_slist_append(nullptr, "*FEAT"));
+  curl_slist_append(quote.get(), "PWD");
   curl_easy_setopt(request.handle, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(request.handle, CURLOPT_QUOTE, quote.get());
   curl_easy_setopt(request.handle, CURLOPT_HEADERFUNCTION, &AppendText);
   curl_easy_setopt(request.handle, CURLOPT_HEADERDATA, &replies);
   connected_ = request.Perform();
   home_ = PathOf257(replies);
+  mlsd_ = OffersMlst(replies);
   if (home_.empty() || !home_.starts_with('/')) home_ = "/";
   working_ = home_;
   current_folder_.clear();
@@ -182,7 +224,8 @@ std::string FtpConnection::Absolute(const std::string& path) const {
 }
 
 std::string FtpConnection::ServerUrl() const {
-  return "ftp://" + settings_.host + ":" + std::to_string(settings_.port) + "/";
+  return (settings_.security == FtpSecurity::kImplicitTls ? "ftps://" : "ftp://") + settings_.host +
+         ":" + std::to_string(settings_.port) + "/";
 }
 
 std::string FtpConnection::Url(const std::string& absolute_path) const {
@@ -246,6 +289,7 @@ bool FtpConnection::PutFile(const std::string& local_path, const std::string& re
   if (!file || !std::filesystem::is_regular_file(local_path, error)) return false;
   Request request(*this, Url(Absolute(remote_name)));
   curl_easy_setopt(request.handle, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(request.handle, CURLOPT_UPLOAD_BUFFERSIZE, kSendBufferBytes);
   curl_easy_setopt(request.handle, CURLOPT_READDATA, file.get());
   curl_easy_setopt(request.handle, CURLOPT_INFILESIZE_LARGE,
                    static_cast<curl_off_t>(std::filesystem::file_size(local_path, error)));
@@ -258,6 +302,7 @@ bool FtpConnection::GetFile(const std::string& remote_name, const std::string& l
   // broken transfer does not destroy what was there.
   Download download{local_path + ".vxpart", nullptr, false};
   Request request(*this, Url(Absolute(remote_name)));
+  curl_easy_setopt(request.handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   curl_easy_setopt(request.handle, CURLOPT_WRITEFUNCTION, &WriteToFile);
   curl_easy_setopt(request.handle, CURLOPT_WRITEDATA, &download);
   bool received = request.Perform() && !download.failed;
@@ -278,8 +323,9 @@ std::optional<std::vector<FtpListEntry>> FtpConnection::List(const std::string& 
   curl_easy_setopt(request.handle, CURLOPT_TRANSFERTEXT, 0L);
   curl_easy_setopt(request.handle, CURLOPT_WRITEFUNCTION, &AppendText);
   curl_easy_setopt(request.handle, CURLOPT_WRITEDATA, &text);
+  if (mlsd_) curl_easy_setopt(request.handle, CURLOPT_CUSTOMREQUEST, "MLSD");
   if (!request.Perform()) return std::nullopt;
-  return ParseFtpListing(text);
+  return mlsd_ ? ParseMlsdListing(text) : ParseFtpListing(text);
 }
 
 bool FtpConnection::DeleteFile(const std::string& path) {

@@ -10,18 +10,31 @@
 
 namespace vx {
 
+// How the control and data connections are protected.
+enum class FtpSecurity {
+  kNone,
+  // AUTH TLS on the usual port, required: a server that does not offer it fails the connect.
+  kExplicitTls,
+  // TLS from the first byte (FTPS).
+  kImplicitTls,
+};
+
 struct FtpSettings {
   std::string host;
   int port = 21;
   std::string user;
   std::string password;
-  // Empty: no proxy.
+  // Empty: no proxy. Otherwise libcurl's proxy text: "host:port" for an HTTP proxy that tunnels
+  // with CONNECT, or a scheme such as "socks5://host:port".
   std::string proxy;
   // Passive data connections; active ones otherwise (the local address of the control
   // connection).
   bool passive = false;
   // Covers the connection and the greeting.
   int connect_timeout_ms = 10'000;
+  FtpSecurity security = FtpSecurity::kNone;
+  // With TLS: the server's certificate must be trusted by the system's store and name the host.
+  bool verify_certificate = true;
 };
 
 // An FTP client connection on one libcurl handle whose control connection is reused from
@@ -58,8 +71,8 @@ class FtpConnection {
   // From the current folder, overwriting the local file; false when the remote file cannot be
   // listed.
   bool GetFile(const std::string& remote_name, const std::string& local_path);
-  // The entries of a remote folder (relative to the current folder, "" for it); nullopt when it
-  // cannot be listed.
+  // The entries of a remote folder (relative to the current folder, "" for it), from MLSD when
+  // the server offers it, else from LIST; nullopt when it cannot be listed.
   std::optional<std::vector<FtpListEntry>> List(const std::string& folder);
   // A file by a path relative to the current folder or absolute.
   bool DeleteFile(const std::string& path);
@@ -83,6 +96,8 @@ class FtpConnection {
   void* handle_ = nullptr;
   bool connected_ = false;
   bool ascii_ = false;
+  // The server offers MLSD (its FEAT reply names MLST); LIST otherwise.
+  bool mlsd_ = false;
   std::string home_;
   std::string current_folder_;
   std::string working_;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace vx {
 namespace {
 
@@ -30,7 +32,7 @@ std::string_view Field(std::string_view line, int index) {
   return field.substr(0, field.find(' '));
 }
 
-std::optional<FtpListEntry> ParseLine(std::string_view line) {
+std::optional<FtpListEntry> ParseListLine(std::string_view line) {
   if (line.empty()) return std::nullopt;
   if (std::isdigit(static_cast<unsigned char>(line[0]))) {
     // DOS: date, time, "<DIR>" or size, name.
@@ -46,9 +48,30 @@ std::optional<FtpListEntry> ParseLine(std::string_view line) {
   return FtpListEntry{std::string(text), line[0] == 'd'};
 }
 
-}  // namespace
+// "fact=value;fact=value; name" (RFC 3659); a line without facts begins with the blank.
+std::optional<FtpListEntry> ParseMlsdLine(std::string_view line) {
+  size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) return std::nullopt;
+  std::string_view facts = line.substr(0, blank);
+  if (!facts.empty() && !facts.ends_with(';')) return std::nullopt;
+  std::string type;
+  while (!facts.empty()) {
+    size_t end = facts.find(';');
+    std::string_view fact = facts.substr(0, end);
+    facts.remove_prefix(end + 1);
+    size_t equals = fact.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    if (ToLowerAscii(fact.substr(0, equals)) == "type")
+      type = ToLowerAscii(fact.substr(equals + 1));
+  }
+  if (type == "cdir" || type == "pdir") return std::nullopt;
+  return FtpListEntry{std::string(line.substr(blank + 1)), type == "dir"};
+}
 
-std::vector<FtpListEntry> ParseFtpListing(const std::string& text) {
+// Splits `text` into lines (LF or CRLF) and keeps the entries that `parse` reads and that name
+// one thing inside the listed folder.
+template <typename Parse>
+std::vector<FtpListEntry> ParseLines(const std::string& text, Parse parse) {
   std::vector<FtpListEntry> entries;
   size_t start = 0;
   while (start < text.size()) {
@@ -56,11 +79,24 @@ std::vector<FtpListEntry> ParseFtpListing(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     std::string_view line(text.data() + start, end - start);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    std::optional<FtpListEntry> entry = ParseLine(line);
-    if (entry && entry->name != "." && entry->name != "..") entries.push_back(std::move(*entry));
+    std::optional<FtpListEntry> entry = parse(line);
+    if (entry && !entry->name.empty() && entry->name != "." && entry->name != ".." &&
+        entry->name.find_first_of(std::string_view("/\0", 2)) == std::string::npos) {
+      entries.push_back(std::move(*entry));
+    }
     start = end + 1;
   }
   return entries;
+}
+
+}  // namespace
+
+std::vector<FtpListEntry> ParseFtpListing(const std::string& text) {
+  return ParseLines(text, ParseListLine);
+}
+
+std::vector<FtpListEntry> ParseMlsdListing(const std::string& text) {
+  return ParseLines(text, ParseMlsdLine);
 }
 
 }  // namespace vx

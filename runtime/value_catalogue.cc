@@ -563,6 +563,13 @@ constexpr ValueInfo kValues[] = {
     {"iFTPPort", ValueKind::kNumber, ValueKey::kJob, "21", 1, 65535, 0, -1, "server port"},
     {"bFTPPassive", ValueKind::kFlag, ValueKey::kJob, "0", 1, 0, 0, -1,
      "passive mode for data connections (the connection's Passive setting)"},
+    {"iFTPSecurity", ValueKind::kNumber, ValueKey::kJob, "0", 0, 2, 0, -1,
+     "0 plain FTP; 1 explicit TLS (AUTH TLS) required on the control and data connections; 2 "
+     "implicit TLS (FTPS, TLS from the first byte; set iFTPPort, usually 990); other values: "
+     "plain"},
+    {"bFTPInsecureTLS", ValueKind::kFlag, ValueKey::kJob, "0", 1, 0, 0, -1,
+     "with iFTPSecurity 1 or 2: accept a certificate that the system's store does not trust or "
+     "that names another host (self-signed); 0 checks it"},
     {"iFTPHostType", ValueKind::kNumber, ValueKey::kJob, "0", 0, 1, 0, -1,
      "0: server with Unix-style paths (ftUnix); 1: other server (ftUnknown); other values: ftUnix. "
      "It only decides whether Delete files joins the current folder and a name with a \"/\""},

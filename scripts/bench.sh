@@ -5,10 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j "$(nproc)" --target store_bench tick_bench file_copy_bench
+cmake --build build-bench -j "$(nproc)" --target store_bench tick_bench file_copy_bench ftp_bench
 # Hives go to TMPDIR; point it at a disk folder to measure real fsync costs.
 for bench in store_bench tick_bench; do
   build-bench/bench/$bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done
 # The copy job against cp and cp -r; about 2.3 GB under TMPDIR while it runs.
 build-bench/bench/file_copy_bench "$@"
+# The FTP job against the curl command line on loopback (pyftpdlib); about 1.5 GB under TMPDIR.
+build-bench/bench/ftp_bench "$@"

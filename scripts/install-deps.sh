@@ -8,7 +8,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libcups2-dev fonts-dejavu-core poppler-utils
   libzip-dev zip unzip
   libx11-dev xvfb
-  libcurl4-openssl-dev python3-aiosmtpd python3-pyftpdlib openssl netbase media-types
+  libcurl4-openssl-dev python3-aiosmtpd python3-pyftpdlib python3-openssl openssl netbase media-types
   libssh-dev libpam0g-dev openssh-server
   libcpp-httplib-dev libssl-dev nlohmann-json3-dev libsodium-dev
   chromium chromium-driver python3-selenium python3-prometheus-client

@@ -14,12 +14,15 @@ namespace vx {
 // Started in the constructor, ready when it returns, killed when the object goes away.
 class FtpTestServer {
  public:
-  // `mode` as the script takes it: "serve", "silent" or "drop".
+  // `mode` as the script takes it: "serve", "list", "silent", "drop", "tls",
+  // "ftps" (the TLS modes with a self-signed certificate made in the server's folder) or "proxy".
   explicit FtpTestServer(const std::string& mode = "serve");
 
   int port() const { return port_; }
   // The server's folder of the test user, without a trailing "/".
   std::string root() const { return dir_.File("root"); }
+  // Proxy mode: the targets of the CONNECT requests tunnelled so far, one a line.
+  std::string Connects() const { return ReadWholeFile(dir_.File("connects")); }
 
  private:
   TempDir dir_;

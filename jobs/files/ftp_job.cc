@@ -51,6 +51,17 @@ bool MakeFolders(const std::string& folder) {
   return FolderExists(whole) || MakeDirectory(whole);
 }
 
+FtpSecurity SecurityOf(int32_t value) {
+  switch (value) {
+    case 1:
+      return FtpSecurity::kExplicitTls;
+    case 2:
+      return FtpSecurity::kImplicitTls;
+    default:
+      return FtpSecurity::kNone;
+  }
+}
+
 bool HasPattern(const std::string& spec) { return NamePart(spec).find('*') != std::string::npos; }
 
 class FtpRun {
@@ -69,6 +80,8 @@ class FtpRun {
     if (store_.ReadNumber(job_, "iFTPResolve", 0) == 2) {
       settings.proxy = store_.ReadText(job_, "sFTPProxy", "");
     }
+    settings.security = SecurityOf(store_.ReadNumber(job_, "iFTPSecurity", 0));
+    settings.verify_certificate = !store_.ReadFlag(job_, "bFTPInsecureTLS", false);
     unix_host_ = store_.ReadNumber(job_, "iFTPHostType", 0) != 1;
     transfer_type_ = store_.ReadNumber(job_, "iFTPXFerMode", 0);
     mode_ = store_.ReadNumber(job_, "iFTPGetOrSend", 0);

@@ -154,6 +154,29 @@ TEST_F(FtpJobTest, APatternMatchingOnlyFoldersSucceedsAndOneMatchingNothingFails
   EXPECT_THAT(fixture_.JobLog(), Not(HasSubstr("Source file")));
 }
 
+TEST_F(FtpJobTest, ListsWithMlsdWhereTheServerOffersItSoNamesKeepLeadingBlanks) {
+  fs::create_directories(Remote("in/sub.txt"));
+  WriteWholeFile(Remote("in/ lead.txt"), "lead");
+  WriteWholeFile(Remote("in/plain.txt"), "plain");
+  EXPECT_TRUE(Run({{"sServerDir", "in"}, {"sFTPFile0", "*.txt"}, {"sFTPTarget0", Local("")}}));
+  EXPECT_EQ(TreeOf(Local("")), (std::vector<std::string>{" lead.txt", "plain.txt"}));
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(JobLine("Debug:  FTP (main) file rcv: *.txt successful, 2 files rcvd")));
+}
+
+TEST_F(FtpJobTest, ListsWithListWhereTheServerHasNoMlsd) {
+  FtpTestServer list_only("list");
+  fs::create_directories(list_only.root() + "/in/sub.txt");
+  WriteWholeFile(list_only.root() + "/in/a file.txt", "spaced");
+  WriteWholeFile(list_only.root() + "/in/other.dat", "other");
+  EXPECT_TRUE(RunAgainst(list_only,
+                         {{"iFTPGetOrSend", "2"}, {"sServerDir", "in"}, {"sFTPFile0", "*.dat"}}));
+  EXPECT_TRUE(RunAgainst(
+      list_only, {{"iFTPGetOrSend", "0"}, {"sFTPFile0", "*.txt"}, {"sFTPTarget0", Local("")}}));
+  EXPECT_EQ(TreeOf(Local("")), std::vector<std::string>{"a file.txt"});
+  EXPECT_EQ(TreeOf(list_only.root() + "/in"), (std::vector<std::string>{"a file.txt", "sub.txt"}));
+}
+
 TEST_F(FtpJobTest, DeleteModeDeletesEachEntryOnceWhateverTheTargets) {
   fs::create_directories(Remote("in"));
   WriteWholeFile(Remote("in/a.log"), "a");
@@ -171,6 +194,65 @@ TEST_F(FtpJobTest, DeleteModeDeletesEachEntryOnceWhateverTheTargets) {
             debug.rfind("FTP (main) successful delete of file: *.log"));
   EXPECT_FALSE(Run({{"sFTPFile0", "gone.log"}}));
   EXPECT_THAT(fixture_.JobLog(), HasSubstr(JobLine("Job . File: gone.log not deleted")));
+}
+
+TEST_F(FtpJobTest, AsciiModeDownloadsTextWithLineFeedsAndBinaryModeKeepsTheBytes) {
+  WriteWholeFile(Remote("text.txt"), "one\r\ntwo\r\n");
+  EXPECT_TRUE(Run({{"iFTPXFerMode", "1"},
+                   {"sFTPFile0", "*.txt"},
+                   {"sFTPTarget0", Local("a")},
+                   {"bFTPCreateTarget", "1"}}));
+  EXPECT_EQ(ReadWholeFile(Local("a/text.txt")), "one\ntwo\n");
+  EXPECT_TRUE(Run({{"iFTPXFerMode", "0"}, {"sFTPFile0", "text.txt"}, {"sFTPTarget0", Local("b")}}));
+  EXPECT_EQ(ReadWholeFile(Local("b/text.txt")), "one\r\ntwo\r\n");
+}
+
+TEST_F(FtpJobTest, AnOtherHostTypeJoinsTheFolderAndTheNameWithoutASlash) {
+  fs::create_directories(Remote("in"));
+  WriteWholeFile(Remote("in/a.log"), "a");
+  EXPECT_TRUE(Run({{"iFTPGetOrSend", "2"},
+                   {"iFTPHostType", "1"},
+                   {"sServerDir", "in"},
+                   {"sFTPFile0", "*.log"}}));
+  EXPECT_EQ(TreeOf(Remote("in")), std::vector<std::string>{});
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(JobLine("Debug:  FTP (comp) deletefile: ina.log successful.")));
+}
+
+TEST_F(FtpJobTest, ModeThreeConnectsTransfersNothingAndSucceeds) {
+  WriteWholeFile(Local("a.txt"), "alpha");
+  WriteWholeFile(Remote("b.txt"), "beta");
+  EXPECT_TRUE(Run({{"iFTPGetOrSend", "3"},
+                   {"sFTPFile0", Local("a.txt")},
+                   {"sFTPFile1", "b.txt"},
+                   {"sFTPTarget0", Local("")},
+                   {"bFTPDeleteSource", "1"}}));
+  EXPECT_EQ(TreeOf(Local("")), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(TreeOf(server_.root()), std::vector<std::string>{"b.txt"});
+  std::string debug = fixture_.DebugLog();
+  EXPECT_THAT(debug, HasSubstr(JobLine("Debug:  FTP connected to: 127.0.0.1")));
+  EXPECT_THAT(debug, HasSubstr("Debug:  FTP: No connection"));
+  EXPECT_EQ(fixture_.OperationLog(), "");
+}
+
+TEST_F(FtpJobTest, TheProxyCarriesTheConnectionOnlyWithResolveTwo) {
+  FtpTestServer proxy("proxy");
+  WriteWholeFile(Local("a.txt"), "alpha");
+  std::string proxy_name = "127.0.0.1:" + std::to_string(proxy.port());
+  EXPECT_TRUE(Run({{"iFTPGetOrSend", "1"},
+                   {"sFTPFile0", Local("a.txt")},
+                   {"sFTPProxy", proxy_name},
+                   {"iFTPResolve", "1"}}));
+  EXPECT_EQ(proxy.Connects(), "");
+  EXPECT_TRUE(Run({{"iFTPResolve", "2"},
+                   {"sFTPFile0", Local("a.txt")},
+                   {"sFTPTarget0", "sub"},
+                   {"bFTPCreateTarget", "1"}}));
+  EXPECT_EQ(ReadWholeFile(Remote("sub/a.txt")), "alpha");
+  // The control connection first, then each passive data connection.
+  std::string control = "127.0.0.1:" + std::to_string(server_.port()) + "\n";
+  EXPECT_TRUE(proxy.Connects().starts_with(control)) << proxy.Connects();
+  EXPECT_GT(proxy.Connects().size(), control.size());
 }
 
 TEST_F(FtpJobTest, UniqueDatedFoldersOnBothSides) {
@@ -219,6 +301,52 @@ TEST_F(FtpJobTest, AWrongPasswordFailsAtConnect) {
   EXPECT_THAT(fixture_.DebugLog(),
               HasSubstr(JobLine("Debug:  FTP connection failed to: 127.0.0.1")));
   EXPECT_EQ(TreeOf(server_.root()), std::vector<std::string>{});
+}
+
+TEST_F(FtpJobTest, ExplicitTlsChecksTheCertificateUnlessInsecureTlsIsOn) {
+  FtpTestServer tls("tls");
+  WriteWholeFile(Local("a.txt"), "alpha");
+  Values upload = {{"iFTPGetOrSend", "1"}, {"sFTPFile0", Local("a.txt")}, {"iFTPSecurity", "1"}};
+  EXPECT_FALSE(RunAgainst(tls, upload)) << "a self-signed certificate is not trusted";
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(JobLine("Debug:  FTP connection failed to: 127.0.0.1")));
+  EXPECT_EQ(TreeOf(tls.root()), std::vector<std::string>{});
+
+  EXPECT_TRUE(RunAgainst(tls, {{"bFTPInsecureTLS", "1"}}));
+  EXPECT_EQ(ReadWholeFile(tls.root() + "/a.txt"), "alpha");
+  // Listings and downloads go through protected data connections as well.
+  EXPECT_TRUE(RunAgainst(tls, {{"iFTPGetOrSend", "0"},
+                               {"sFTPFile0", "*.txt"},
+                               {"sFTPTarget0", Local("back")},
+                               {"bFTPCreateTarget", "1"}}));
+  EXPECT_EQ(ReadWholeFile(Local("back/a.txt")), "alpha");
+}
+
+TEST_F(FtpJobTest, APlainLoginToAServerThatRequiresTlsFailsAtConnect) {
+  FtpTestServer tls("tls");
+  WriteWholeFile(Local("a.txt"), "alpha");
+  EXPECT_FALSE(RunAgainst(tls, {{"iFTPGetOrSend", "1"}, {"sFTPFile0", Local("a.txt")}}));
+  EXPECT_THAT(fixture_.DebugLog(),
+              HasSubstr(JobLine("Debug:  FTP connection failed to: 127.0.0.1")));
+  EXPECT_EQ(TreeOf(tls.root()), std::vector<std::string>{});
+}
+
+TEST_F(FtpJobTest, ExplicitTlsRequiredFailsAgainstAServerWithoutIt) {
+  WriteWholeFile(Local("a.txt"), "alpha");
+  EXPECT_FALSE(Run({{"iFTPGetOrSend", "1"},
+                    {"sFTPFile0", Local("a.txt")},
+                    {"iFTPSecurity", "1"},
+                    {"bFTPInsecureTLS", "1"}}));
+  EXPECT_EQ(TreeOf(server_.root()), std::vector<std::string>{});
+}
+
+TEST_F(FtpJobTest, ImplicitTlsSpeaksTlsFromTheFirstByte) {
+  FtpTestServer ftps("ftps");
+  WriteWholeFile(Local("a.txt"), "alpha");
+  Values upload = {{"iFTPGetOrSend", "1"}, {"sFTPFile0", Local("a.txt")}, {"iFTPSecurity", "2"}};
+  EXPECT_FALSE(RunAgainst(ftps, upload)) << "a self-signed certificate is not trusted";
+  EXPECT_TRUE(RunAgainst(ftps, {{"bFTPInsecureTLS", "1"}}));
+  EXPECT_EQ(ReadWholeFile(ftps.root() + "/a.txt"), "alpha");
 }
 
 TEST_F(FtpJobTest, AServerThatNeverGreetsFailsWithinTheConnectionTimeout) {

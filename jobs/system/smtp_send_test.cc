@@ -8,6 +8,7 @@
 #include "testing/child_process.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_process_launcher.h"
+#include "testing/self_signed_certificate.h"
 #include "testing/smtp_test_server.h"
 #include "testing/store_fixture.h"
 
@@ -101,12 +102,8 @@ TEST_F(SmtpSendTest, AuthenticatesWithTheUnscrambledPassword) {
 
 TEST_F(SmtpSendTest, StartTlsChecksTheCertificateUnlessTurnedOff) {
   TempDir dir;
-  std::string cert = dir.File("cert.pem");
-  std::string key = dir.File("key.pem");
-  ASSERT_EQ(RunToEnd({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                      "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert}),
-            0);
-  SmtpTestServer server("save", {"--starttls", cert, key});
+  SelfSignedCertificate made = MakeSelfSignedCertificate(dir.path());
+  SmtpTestServer server("save", {"--starttls", made.certificate_path, made.key_path});
   UseServer(server.port());
   fixture_.Set("Email", {{"iSMTPSecurity", "1"}});
   EXPECT_FALSE(Send()) << "a self-signed certificate is not trusted";
