@@ -1,6 +1,8 @@
 // A stand-in for the companion library: each function appends its arguments, one
 // line per call, to the file named by $VX_FAKE_VXWNT_CALLS and succeeds when the
-// command is "ok".
+// command is "ok", or, for "wait:PATH", when PATH appears within 30 s.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +17,13 @@ std::string Text(const unsigned char* short_text) {
 bool Record(const std::string& line, const std::string& command) {
   const char* path = std::getenv("VX_FAKE_VXWNT_CALLS");
   if (path != nullptr) std::ofstream(path, std::ios::app) << line << "\n";
+  if (command.starts_with("wait:")) {
+    for (int ms = 0; ms < 30000; ++ms) {
+      if (access(command.c_str() + 5, F_OK) == 0) return true;
+      usleep(1000);
+    }
+    return false;
+  }
   return command == "ok";
 }
 

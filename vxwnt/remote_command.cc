@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include <libssh/libssh.h>
 
@@ -53,8 +54,13 @@ std::string KnownHostsFile() {
   const char* home = std::getenv("HOME");
   std::string dir = home != nullptr ? home : "";
   if (dir.empty()) {
-    struct passwd* entry = getpwuid(getuid());
-    if (entry != nullptr) dir = entry->pw_dir;
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr) {
+      dir = found->pw_dir;
+    }
   }
   return dir + "/.ssh/known_hosts";
 }

@@ -27,8 +27,14 @@ struct Account {
 };
 
 bool FindAccount(const std::string& user, Account* account) {
-  struct passwd* entry = getpwnam(user.c_str());
-  if (entry == nullptr) return false;
+  // The reentrant form: two runs of the library may overlap.
+  struct passwd record;
+  struct passwd* entry = nullptr;
+  std::vector<char> buffer(16384);
+  if (getpwnam_r(user.c_str(), &record, buffer.data(), buffer.size(), &entry) != 0 ||
+      entry == nullptr) {
+    return false;
+  }
   account->name = entry->pw_name;
   account->uid = entry->pw_uid;
   account->gid = entry->pw_gid;

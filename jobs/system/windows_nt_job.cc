@@ -1,6 +1,8 @@
 #include "jobs/system/windows_nt_job.h"
 
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -73,8 +75,21 @@ bool ServiceAction(HandlerContext& handler, TBrellRegIniFile& store, const std::
   return ok;
 }
 
+// Runs `call` beside the service thread, which keeps its seconds going through
+// `pause` meanwhile: a remote command may take hours.
+bool AwaitCall(const std::function<bool()>& call,
+               const std::function<void(int milliseconds)>& pause) {
+  std::future<bool> result = std::async(std::launch::async, call);
+  while (result.wait_for(std::chrono::milliseconds(kCompanionPollMs)) !=
+         std::future_status::ready) {
+    pause(0);
+  }
+  return result.get();
+}
+
 bool CompanionCall(HandlerContext& handler, TBrellRegIniFile& store, const std::string& job,
-                   const std::string& companion, bool rexec) {
+                   const std::string& companion, bool rexec,
+                   const std::function<void(int milliseconds)>& pause) {
   auto debug = [&](const std::string& line) {
     if (handler.debug) handler.log.Log(line, job);
   };
@@ -93,19 +108,30 @@ bool CompanionCall(HandlerContext& handler, TBrellRegIniFile& store, const std::
   std::vector<unsigned char> command = ShortText(store.ReadText(job, "sCommand", ""));
   std::vector<unsigned char> job_name = ShortText(job);
   uint32_t hive = HiveHandle(handler.source.hive);
+  // Copies: the call runs beside nested passes that use the handler.
+  bool debug_on = handler.debug;
   if (rexec) {
     std::vector<unsigned char> server = ShortText(store.ReadText(job, "sRexecServer", ""));
     // The companion library knows no home: it gets the log as a full path.
     std::vector<unsigned char> log_file = ShortText(LogFilePath(
         store.ReadText(job, "sRexecFile", kDefaultRexecLog), kDefaultRexecLog, handler.home));
-    return reinterpret_cast<RExecFunction>(function)(server.data(), user.data(), password.data(),
-                                                     command.data(), log_file.data(),
-                                                     job_name.data(), hive, 0, 1, handler.debug);
+    return AwaitCall(
+        [&] {
+          return reinterpret_cast<RExecFunction>(function)(
+              server.data(), user.data(), password.data(), command.data(), log_file.data(),
+              job_name.data(), hive, 0, 1, debug_on);
+        },
+        pause);
   }
   std::vector<unsigned char> domain = ShortText(store.ReadText(job, "sSUDomain", ""));
-  return reinterpret_cast<SuFunction>(function)(
-      domain.data(), user.data(), password.data(), command.data(), job_name.data(), hive, 0, 1,
-      handler.debug, store.ReadFlag(job, "bSUTermShell", false));
+  bool term_shell = store.ReadFlag(job, "bSUTermShell", false);
+  return AwaitCall(
+      [&] {
+        return reinterpret_cast<SuFunction>(function)(domain.data(), user.data(), password.data(),
+                                                      command.data(), job_name.data(), hive, 0, 1,
+                                                      debug_on, term_shell);
+      },
+      pause);
 }
 
 }  // namespace
@@ -118,7 +144,7 @@ JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run, const std
   int type = store.ReadNumber(job, "iNTCommandType", -1);
   bool result = true;
   if (type == 0 || type == 1) {
-    result = CompanionCall(handler, store, job, companion, type == 0);
+    result = CompanionCall(handler, store, job, companion, type == 0, pause);
   } else if (type == 2) {
     result = ServiceAction(handler, store, job, pause);
   }

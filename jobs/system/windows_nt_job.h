@@ -12,6 +12,8 @@ namespace vx {
 // way (activating or deactivating), and the pause between two looks at it.
 inline constexpr int kServiceWaitLimitMs = 60000;
 inline constexpr int kServicePollMs = 250;
+// How often the service thread looks up from a REXEC or SU call in progress.
+inline constexpr int kCompanionPollMs = 100;
 
 // The companion library for REXEC and SU, found on the loader's search path.
 inline constexpr char kCompanionLibrary[] = "libvxwnt.so";
@@ -19,7 +21,8 @@ inline constexpr char kCompanionLibrary[] = "libvxwnt.so";
 // Job type 14, chosen by iNTCommandType: 0 REXEC and 1 SU through the companion
 // library `companion` (kCompanionLibrary in the service, loaded for the call), 2 a service start or
 // stop through systemd; any other value does nothing and succeeds. `pause` holds the service thread
-// between two looks at a service on its way (Pause in the service).
+// between two looks at a service on its way (Pause in the service), and runs with 0 while a REXEC
+// or SU call is in progress on a thread of its own.
 JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run, const std::string& companion,
                            const std::function<void(int milliseconds)>& pause);
 

@@ -49,13 +49,19 @@ class WindowsNtJobTest : public ::testing::Test {
 
   JobOutcome Run(const std::string& companion = kCompanionLibrary) {
     HandlerContext context = fixture_.Context();
-    return RunWindowsNtJob(context, JobRun{"NT", 0, ""}, companion,
-                           [this](int ms) { paused_ms_ += ms; });
+    return RunWindowsNtJob(context, JobRun{"NT", 0, ""}, companion, [this](int ms) {
+      paused_ms_ += ms;
+      ++pauses_;
+      if (!release_.empty()) WriteWholeFile(release_, "");
+    });
   }
   std::string Calls() const { return ReadWholeFile(fixture_.home() + "/calls"); }
 
   HandlerFixture fixture_;
   int paused_ms_ = 0;
+  int pauses_ = 0;
+  // Made by the first pause: a "wait:" call of the stand-in library ends then.
+  std::string release_;
 };
 
 struct ServiceCase {
@@ -160,6 +166,18 @@ TEST_F(WindowsNtJobTest, CompanionGetsShortTextsHiveAndFlags) {
                                        long_command.substr(0, 255) + "|NT|2147483650|0|1|1|1\n");
   EXPECT_THAT(fixture_.DebugLog(), HasSubstr("Debug:  RExec: calling function"));
   EXPECT_THAT(fixture_.DebugLog(), HasSubstr("Debug:  SU: calling function"));
+}
+
+TEST_F(WindowsNtJobTest, TheServiceThreadKeepsGoingWhileTheCompanionWorks) {
+  for (const char* type : {"0", "1"}) {
+    release_ = fixture_.home() + "/release-" + type;
+    pauses_ = 0;
+    fixture_.AddJob(
+        "NT", {{"iJobType", "14"}, {"iNTCommandType", type}, {"sCommand", "wait:" + release_}});
+    // The call can only end after the service thread paused (and pumped) beside it.
+    EXPECT_EQ(Run(FAKE_VXWNT_PATH), JobOutcome::kSucceeded) << type;
+    EXPECT_GT(pauses_, 0) << type;
+  }
 }
 
 // The real companion library, run by the job against a real sshd on
