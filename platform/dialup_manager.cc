@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/run_command.h"
+#include "platform/secret_file.h"
 
 namespace vx {
 namespace {
@@ -16,20 +17,12 @@ std::string Nmcli() { return ExternalCommand("nmcli"); }
 // One secret line per kind of dial-up link, since the profile's kind is not
 // known here; nmcli takes the one the link asks for.
 std::string PasswordFile(const std::string& password, const std::string& scratch_dir) {
-  std::string path = scratch_dir + "/dialup.XXXXXX";
-  int fd = mkostemp(path.data(), O_CLOEXEC);
-  if (fd < 0) return "";
   std::string text;
   for (const char* setting : {"gsm.password", "cdma.password", "pppoe.password",
                               "vpn.secrets.password", "802-1x.password"}) {
     text += std::string(setting) + ":" + password + "\n";
   }
-  bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  if (close(fd) != 0 || !written) {
-    unlink(path.c_str());
-    return "";
-  }
-  return path;
+  return WriteSecretFile(scratch_dir, "dialup", text);
 }
 
 std::string Trimmed(std::string text) {

@@ -299,9 +299,7 @@ std::optional<RegValue> HiveDatabase::ReadValue(std::string_view path, std::stri
 bool HiveDatabase::WriteValue(std::string_view path, const RegValue& value) {
   std::vector<std::string> levels = SplitKeyLevels(path);
   if (!BeginWrite()) return false;
-  // One lookup instead of an insert per level for the usual write to an existing key; a job
-  // list import writes tens of thousands of values under one write lock.
-  bool ok = KeyExists(path) || CreateKeyLevels(levels);
+  bool ok = CreateKeyLevels(levels);
   if (ok) {
     Statement upsert(this,
                      "INSERT INTO vals(key_id, lname, name, type, data) "

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/run_command.h"
+#include "platform/secret_file.h"
 
 namespace vx {
 namespace {
@@ -20,16 +21,8 @@ std::string SlashedRemote(std::string remote) {
 
 // Writes the credentials into a new file of mode 0600; its path, or "" on failure.
 std::string WriteCredentials(const ShareConnection& share, const std::string& scratch_dir) {
-  std::string path = scratch_dir + "/credentials.XXXXXX";
-  int fd = mkostemp(path.data(), O_CLOEXEC);
-  if (fd < 0) return "";
-  std::string text = "username=" + share.user + "\npassword=" + share.password + "\n";
-  bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  if (close(fd) != 0 || !written) {
-    unlink(path.c_str());
-    return "";
-  }
-  return path;
+  return WriteSecretFile(scratch_dir, "credentials",
+                         "username=" + share.user + "\npassword=" + share.password + "\n");
 }
 
 }  // namespace
