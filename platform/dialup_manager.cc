@@ -1,7 +1,5 @@
 #include "platform/dialup_manager.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <sstream>

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "platform/ascii.h"
+#include "platform/curl_support.h"
 
 namespace vx {
 namespace {
@@ -21,16 +21,6 @@ constexpr long kStallSeconds = 60;
 // spends its time in system calls.
 constexpr long kReceiveBufferBytes = 512 * 1024;
 constexpr long kSendBufferBytes = 512 * 1024;
-
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -186,15 +176,16 @@ FtpConnection::~FtpConnection() {
 }
 
 bool FtpConnection::Connect() {
-  GlobalInit();
+  InitCurl();
   if (!handle_) handle_ = curl_easy_init();
   if (!handle_) return false;
   if (on_state_) on_state_("Connecting");
   Request request(*this, ServerUrl());
   std::string replies;
   // FEAT tells whether MLSD listings can be had; a server without FEAT is no failure.
-  Slist quote(curl_slist_append(nullptr, "*FEAT"));
-  curl_slist_append(quote.get(), "PWD");
+  Slist quote;
+  Append(quote, "*FEAT");
+  Append(quote, "PWD");
   curl_easy_setopt(request.handle, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(request.handle, CURLOPT_QUOTE, quote.get());
   curl_easy_setopt(request.handle, CURLOPT_HEADERFUNCTION, &AppendText);
@@ -249,7 +240,8 @@ std::string FtpConnection::Url(const std::string& absolute_path) const {
 bool FtpConnection::Command(const std::string& command) {
   if (!connected_) return false;
   Request request(*this, ServerUrl());
-  Slist quote(curl_slist_append(nullptr, command.c_str()));
+  Slist quote;
+  Append(quote, command);
   curl_easy_setopt(request.handle, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(request.handle, CURLOPT_QUOTE, quote.get());
   return request.Perform();

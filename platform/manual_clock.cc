@@ -20,7 +20,6 @@ ClockReading ManualClock::Read() {
   reading.monotonic_ms = monotonic_ms_;
   if (zone_.empty()) {
     reading.local = now_;
-    reading.utc_offset_minutes = utc_offset_minutes_;
   } else {
     reading.local = LocalTimeInZone(zone_, unix_ms_ * 1'000'000, &reading.utc_offset_minutes);
   }

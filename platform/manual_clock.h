@@ -25,7 +25,6 @@ class ManualClock : public Clock {
   // Time passes up to `now`; a `now` earlier than the clock is a step back.
   // REQUIRES: not InZone.
   void Set(LocalDateTime now);
-  void SetUtcOffsetMinutes(int minutes) { utc_offset_minutes_ = minutes; }
   void AdvanceMilliseconds(int64_t ms);
   void AdvanceSeconds(int64_t seconds) { AdvanceMilliseconds(seconds * 1000); }
   // The wall clock is set `ms` ahead (back when negative); no time passes.
@@ -33,7 +32,6 @@ class ManualClock : public Clock {
 
  private:
   LocalDateTime now_;
-  int utc_offset_minutes_ = 0;
   int64_t monotonic_ms_ = 0;
   // Set for a clock InZone: then `unix_ms_` is the time and `now_` unused.
   std::string zone_;

@@ -1,7 +1,5 @@
 #include "platform/network_share.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <vector>

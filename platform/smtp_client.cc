@@ -3,33 +3,15 @@
 #include <curl/curl.h>
 
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <string_view>
+
+#include "platform/curl_support.h"
 
 namespace vx {
 namespace {
 
 // The longest a single wait for the socket lasts before the pump runs again.
 constexpr int kPumpIntervalMs = 50;
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
-
-void Append(Slist& list, const std::string& text) {
-  curl_slist* grown = curl_slist_append(list.get(), text.c_str());
-  if (grown != nullptr) {
-    list.release();
-    list.reset(grown);
-  }
-}
 
 bool IsSevenBit(const std::string& text) {
   for (unsigned char c : text) {
@@ -87,7 +69,7 @@ curl_mime* BuildMime(CURL* handle, const SmtpRequest& request) {
 }  // namespace
 
 SmtpResult SendSmtp(const SmtpRequest& request, const std::function<void()>& pump) {
-  InitCurlOnce();
+  InitCurl();
   SmtpResult result;
   Easy easy;
   if (easy.handle == nullptr) {
