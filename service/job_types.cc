@@ -66,11 +66,7 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
     return RunWatchdogJob(handler, run, context.idle_reference);
   });
   types.Set(14, [](HandlerContext& handler, const JobRun& run) {
-    // Waiting for a service on its way still lets other jobs' seconds pass.
-    return RunWindowsNtJob(handler, run, kCompanionLibrary, [&handler](int milliseconds) {
-      Pause(milliseconds);
-      if (handler.pump) handler.pump();
-    });
+    return RunWindowsNtJob(handler, run, kCompanionLibrary, Pause);
   });
   types.Set(15, ZipJob);
   types.Set(16, [](HandlerContext& handler, const JobRun&) {

@@ -46,6 +46,13 @@ class EmailValues {
   }
   // The single text, used when there are no numbered lines.
   std::string SingleText() { return Cut("sEmailText").value_or(""); }
+  // The numbered lines run together, or the single text when they come to
+  // nothing.
+  std::string JoinedText() {
+    std::string text;
+    for (const std::string& line : TextLines()) text += line;
+    return text.empty() ? SingleText() : text;
+  }
   // name0, name1, ... up to the first empty one.
   std::vector<std::string> List(const std::string& name) {
     return ReadNumberedList(store_, job_, name);
@@ -55,12 +62,6 @@ class EmailValues {
   TBrellRegIniFile store_;
   std::string job_;
 };
-
-std::string Joined(const std::vector<std::string>& parts) {
-  std::string text;
-  for (const std::string& part : parts) text += part;
-  return text;
-}
 
 bool SendBySmtp(HandlerContext& handler, const MailEnvironment& env, EmailValues& values,
                 const std::string& job) {
@@ -126,8 +127,7 @@ bool AppendShowFile(HandlerContext& handler, const std::string& path, const std:
 std::optional<bool> SendByLocalMail(HandlerContext& handler, const MailEnvironment& env,
                                     EmailValues& values, const std::string& job) {
   // The local mail send keeps the first 255 characters of the text.
-  std::string text = Joined(values.TextLines());
-  if (text.empty()) text = values.SingleText();
+  std::string text = values.JoinedText();
   std::string show_file = values.Whole("sEmailShowFile");
   if (!show_file.empty() && !AppendShowFile(handler, show_file, "\r\n\r\n", &text, job)) {
     return std::nullopt;
@@ -154,8 +154,7 @@ std::optional<bool> SendByCustomMailer(HandlerContext& handler, const MailEnviro
                                        EmailValues& values, const std::string& job) {
   std::string recipient = values.Whole("sEmailRecip0");
   std::string subject = values.Whole("sEmailSubject");
-  std::string text = Joined(values.TextLines());
-  if (text.empty()) text = values.SingleText();
+  std::string text = values.JoinedText();
   std::string show_file = values.Whole("sEmailShowFile");
   if (!show_file.empty() && !AppendShowFile(handler, show_file, "\r\n", &text, job)) {
     return std::nullopt;

@@ -22,6 +22,7 @@
 namespace vx {
 namespace {
 
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -103,8 +104,8 @@ TEST_F(EmailJobTest, OneMessageToTheFirstWithCopiesAndBlindCopies) {
   EXPECT_THAT(mail, Not(HasSubstr("<e@example.com>"))) << "a blind copy shows in no header";
   EXPECT_THAT(mail, HasSubstr("header Subject: Monthly report\n"));
   EXPECT_THAT(mail, HasSubstr("header Date: Mon, 15 Apr 2002 10:30:00 "));
-  EXPECT_THAT(mail, HasSubstr("@example.com>\n"));
-  EXPECT_THAT(mail, HasSubstr("header Message-ID: <20020415103000."));
+  EXPECT_THAT(mail,
+              ContainsRegex("header Message-ID: <20020415103000\\.[0-9a-f]{16}@example\\.com>\n"));
   EXPECT_THAT(mail, HasSubstr("part 0 text/plain us-ascii 7bit -\ntext 0 Hello\\r\\n\n"));
   EXPECT_EQ(server.message_count(), 1);
   EXPECT_THAT(JobLog(), HasSubstr("(Report) Debug:  email: SMTP - recipients: 3 attached files: 0 "

@@ -61,8 +61,8 @@ LocalMailResult LocalMailSend(const MailEnvironment& env, const std::string& sub
     files.emplace_back(slash == std::string::npos ? path : path.substr(slash + 1),
                        std::move(*data));
   }
-  LocalDateTime now = env.clock.Now();
-  std::string message = DateHeader(now) + "\r\n";
+  ClockReading reading = env.clock.Read();
+  std::string message = DateHeader(reading) + "\r\n";
   std::string to;
   for (const std::string& recipient : recipients) {
     if (!to.empty()) to += ", ";
@@ -70,7 +70,7 @@ LocalMailResult LocalMailSend(const MailEnvironment& env, const std::string& sub
   }
   if (!to.empty()) message += "To: " + to + "\r\n";
   message += "Subject: " + OneLine(subject.substr(0, kMapiTextLimit)) + "\r\n";
-  message += MessageIdHeader(now, "") + "\r\nMIME-Version: 1.0\r\n";
+  message += MessageIdHeader(reading.local, "") + "\r\nMIME-Version: 1.0\r\n";
   std::string text_headers =
       "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n";
   std::string body = text.substr(0, kMapiTextLimit) + "\r\n";

@@ -3,13 +3,14 @@
 
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/date_time.h"
 
 namespace vx {
 
-// "Date: Tue, 16 Apr 2002 10:05:30 +0200": the local time with its offset
-// from UTC, in English as mail readers expect whatever the locale.
-std::string DateHeader(const LocalDateTime& now);
+// "Date: Tue, 16 Apr 2002 10:05:30 +0200": the reading's local time with its
+// offset from UTC, in English as mail readers expect whatever the locale.
+std::string DateHeader(const ClockReading& reading);
 
 // "Message-ID: <...@domain>", unique for every call; "vantorix.local" stands
 // in for an empty domain.

@@ -1,5 +1,6 @@
 #include "jobs/system/network_job.h"
 
+#include "jobs/files/file_pass.h"
 #include "platform/home_dir.h"
 #include "platform/network_share.h"
 #include "store/brell_reg_ini_file.h"
@@ -10,22 +11,19 @@ namespace {
 
 constexpr char kBlanks[] = " \t\r\n";
 
-bool IsBlank(const std::string& text) {
-  return text.find_first_not_of(kBlanks) == std::string::npos;
-}
-
 std::string Trim(const std::string& text) {
   size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-std::string Verdict(bool success) { return success ? " successful" : " failed"; }
-
 class NetworkJob {
  public:
   NetworkJob(HandlerContext& handler, const std::string& job)
       : handler_(handler), job_(job), store_(handler.source, handler.job_group_key) {}
+
+  // iNetJobType: 0 connect, 1 disconnect, 2 ping, anything else nothing.
+  int32_t Type() { return store_.ReadNumber(job_, "iNetJobType", 0); }
 
   bool Connect() {
     int32_t type = store_.ReadNumber(job_, "iNetJobResType", 1);
@@ -33,7 +31,7 @@ class NetworkJob {
                           store_.ReadText(job_, "sNetJobRemote", ""),
                           store_.ReadText(job_, "sNetJobUserName", ""),
                           ReadStoredPassword(handler_.source, store_, job_, "sNetJobPassword")};
-    if (type == 2 && !IsBlank(share.local)) {
+    if (type == 2 && !Trim(share.local).empty()) {
       handler_.log.Log("Job  connect failed: Cannot be set when ResourseType is rtAny", job_);
       return false;
     }
@@ -46,17 +44,19 @@ class NetworkJob {
       result = !folder.empty() && ConnectShare(share, folder, &error);
     }
     if (!result) handler_.log.Log("Job  connect failed: " + error, job_);
-    Debug("Debug:  connect. local: " + share.local + " remote: " + share.remote + Verdict(result));
+    Debug("Debug:  connect. local: " + share.local + " remote: " + share.remote +
+          SuccessText(result));
     return result;
   }
 
   bool Disconnect() {
     std::string local = store_.ReadText(job_, "sNetJobLocal", "");
     std::string remote = store_.ReadText(job_, "sNetJobRemote", "");
+    std::string trimmed = Trim(local);
     std::string error;
-    bool result = DisconnectShare(IsBlank(local) ? remote : Trim(local),
+    bool result = DisconnectShare(trimmed.empty() ? remote : trimmed,
                                   store_.ReadFlag(job_, "bNetJobForce", false), &error);
-    Debug("Debug:  disconnect. local: " + local + " remote: " + remote + Verdict(result));
+    Debug("Debug:  disconnect. local: " + local + " remote: " + remote + SuccessText(result));
     return result;
   }
 
@@ -74,7 +74,7 @@ class NetworkJob {
       if (outcome.resolved) ReplyLine(outcome);
       result = outcome.replies == 1;
       Debug("Debug:  ping. remote: " + host + ", attempt: " + std::to_string(attempt) +
-            Verdict(result));
+            SuccessText(result));
       if (result) break;
     }
     return result;
@@ -171,9 +171,8 @@ std::string CredentialFolder(HandlerContext& handler) {
 JobOutcome RunNetworkJob(HandlerContext& handler, const JobRun& run, EchoSender* echo,
                          const std::string& echo_error) {
   NetworkJob job(handler, run.job_name);
-  TBrellRegIniFile store(handler.source, handler.job_group_key);
   bool result = true;
-  switch (store.ReadNumber(run.job_name, "iNetJobType", 0)) {
+  switch (job.Type()) {
     case 0:
       result = job.Connect();
       break;

@@ -1,12 +1,14 @@
 #include "jobs/system/print_job.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jobs/files/dated_names.h"
+#include "jobs/system/text_file_lines.h"
 #include "logs/date_text.h"
 #include "platform/directory.h"
-#include "platform/file_handle.h"
 #include "platform/file_info.h"
 #include "platform/home_dir.h"
 #include "platform/print_spooler.h"
@@ -52,18 +54,13 @@ void WriteJustified(PrintDocument& document, const std::string& line, int32_t ju
 
 // The file's lines without their line ends; false when it cannot be read.
 bool ReadLines(const std::string& path, std::vector<std::string>* lines) {
-  std::optional<FileHandle> file = FileHandle::OpenForReading(path);
-  if (!file) return false;
-  std::string content;
-  char buffer[65536];
-  int64_t got;
-  while ((got = file->Read(buffer, sizeof buffer)) > 0) content.append(buffer, got);
-  if (got < 0) return false;
+  std::optional<std::string> content = ReadFileContents(path);
+  if (!content) return false;
   size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
+  while (start < content->size()) {
+    size_t end = content->find('\n', start);
+    if (end == std::string::npos) end = content->size();
+    std::string line = content->substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines->push_back(std::move(line));
     start = end + 1;

@@ -79,13 +79,13 @@ bool SmtpSend(const MailEnvironment& env, const MailInputs& inputs, std::string*
     for (const MailAddress& address : *list) request.rcpt_to.push_back(address.address);
   }
 
-  LocalDateTime now = env.clock.Now();
-  request.headers.push_back(DateHeader(now));
+  ClockReading reading = env.clock.Read();
+  request.headers.push_back(DateHeader(reading));
   request.headers.push_back("From: " + HeaderAddress(sender));
   request.headers.push_back("To: " + AddressList(to));
   if (!cc.empty()) request.headers.push_back("Cc: " + AddressList(cc));
   if (!inputs.subject.empty()) request.headers.push_back("Subject: " + OneLine(inputs.subject));
-  request.headers.push_back(MessageIdHeader(now, request.helo_domain));
+  request.headers.push_back(MessageIdHeader(reading.local, request.helo_domain));
 
   std::vector<std::string> body = inputs.body_lines;
   bool attachments_readable = true;

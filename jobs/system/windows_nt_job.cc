@@ -36,14 +36,15 @@ std::vector<unsigned char> ShortText(const std::string& text) {
 
 uint32_t HiveHandle(Hive hive) { return hive == Hive::kCurrentUser ? 2147483649u : 2147483650u; }
 
-// Waits while the unit is on its way, up to the limit; true when it ends in
-// `wanted`.
-bool WaitForState(const std::string& computer, const std::string& unit, ServiceState wanted,
-                  const std::function<void(int)>& pause) {
+// Waits while the unit is on its way, up to the limit, pumping between two
+// looks; true when it ends in `wanted`.
+bool WaitForState(HandlerContext& handler, const std::string& computer, const std::string& unit,
+                  ServiceState wanted, const std::function<void(int)>& pause) {
   ServiceState state = QueryServiceState(computer, unit);
   for (int waited = 0; state == ServiceState::kPending && waited < kServiceWaitLimitMs;
        waited += kServicePollMs) {
     pause(kServicePollMs);
+    if (handler.pump) handler.pump();
     state = QueryServiceState(computer, unit);
   }
   return state == wanted;
@@ -64,8 +65,8 @@ bool ServiceAction(HandlerContext& handler, TBrellRegIniFile& store, const std::
     debug("Debug:  Service: " + unit + (start ? " is already running" : " is already stopped"));
     return false;
   }
-  bool ok =
-      RequestServiceChange(computer, unit, start) && WaitForState(computer, unit, done, pause);
+  bool ok = RequestServiceChange(computer, unit, start) &&
+            WaitForState(handler, computer, unit, done, pause);
   if (start) {
     debug("Debug:  Service: " + unit +
           (ok ? " successfully started" : ": Unable to start service"));
@@ -76,20 +77,18 @@ bool ServiceAction(HandlerContext& handler, TBrellRegIniFile& store, const std::
 }
 
 // Runs `call` beside the service thread, which keeps its seconds going through
-// `pause` meanwhile: a remote command may take hours.
-bool AwaitCall(const std::function<bool()>& call,
-               const std::function<void(int milliseconds)>& pause) {
+// the handler's pump meanwhile: a remote command may take hours.
+bool AwaitCall(HandlerContext& handler, const std::function<bool()>& call) {
   std::future<bool> result = std::async(std::launch::async, call);
   while (result.wait_for(std::chrono::milliseconds(kCompanionPollMs)) !=
          std::future_status::ready) {
-    pause(0);
+    if (handler.pump) handler.pump();
   }
   return result.get();
 }
 
 bool CompanionCall(HandlerContext& handler, TBrellRegIniFile& store, const std::string& job,
-                   const std::string& companion, bool rexec,
-                   const std::function<void(int milliseconds)>& pause) {
+                   const std::string& companion, bool rexec) {
   auto debug = [&](const std::string& line) {
     if (handler.debug) handler.log.Log(line, job);
   };
@@ -115,23 +114,19 @@ bool CompanionCall(HandlerContext& handler, TBrellRegIniFile& store, const std::
     // The companion library knows no home: it gets the log as a full path.
     std::vector<unsigned char> log_file = ShortText(LogFilePath(
         store.ReadText(job, "sRexecFile", kDefaultRexecLog), kDefaultRexecLog, handler.home));
-    return AwaitCall(
-        [&] {
-          return reinterpret_cast<RExecFunction>(function)(
-              server.data(), user.data(), password.data(), command.data(), log_file.data(),
-              job_name.data(), hive, 0, 1, debug_on);
-        },
-        pause);
+    return AwaitCall(handler, [&] {
+      return reinterpret_cast<RExecFunction>(function)(server.data(), user.data(), password.data(),
+                                                       command.data(), log_file.data(),
+                                                       job_name.data(), hive, 0, 1, debug_on);
+    });
   }
   std::vector<unsigned char> domain = ShortText(store.ReadText(job, "sSUDomain", ""));
   bool term_shell = store.ReadFlag(job, "bSUTermShell", false);
-  return AwaitCall(
-      [&] {
-        return reinterpret_cast<SuFunction>(function)(domain.data(), user.data(), password.data(),
-                                                      command.data(), job_name.data(), hive, 0, 1,
-                                                      debug_on, term_shell);
-      },
-      pause);
+  return AwaitCall(handler, [&] {
+    return reinterpret_cast<SuFunction>(function)(domain.data(), user.data(), password.data(),
+                                                  command.data(), job_name.data(), hive, 0, 1,
+                                                  debug_on, term_shell);
+  });
 }
 
 }  // namespace
@@ -144,7 +139,7 @@ JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run, const std
   int type = store.ReadNumber(job, "iNTCommandType", -1);
   bool result = true;
   if (type == 0 || type == 1) {
-    result = CompanionCall(handler, store, job, companion, type == 0, pause);
+    result = CompanionCall(handler, store, job, companion, type == 0);
   } else if (type == 2) {
     result = ServiceAction(handler, store, job, pause);
   }

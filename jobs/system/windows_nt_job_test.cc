@@ -49,18 +49,19 @@ class WindowsNtJobTest : public ::testing::Test {
 
   JobOutcome Run(const std::string& companion = kCompanionLibrary) {
     HandlerContext context = fixture_.Context();
-    return RunWindowsNtJob(context, JobRun{"NT", 0, ""}, companion, [this](int ms) {
-      paused_ms_ += ms;
-      ++pauses_;
+    context.pump = [this] {
+      ++pumps_;
       if (!release_.empty()) WriteWholeFile(release_, "");
-    });
+    };
+    return RunWindowsNtJob(context, JobRun{"NT", 0, ""}, companion,
+                           [this](int ms) { paused_ms_ += ms; });
   }
   std::string Calls() const { return ReadWholeFile(fixture_.home() + "/calls"); }
 
   HandlerFixture fixture_;
   int paused_ms_ = 0;
-  int pauses_ = 0;
-  // Made by the first pause: a "wait:" call of the stand-in library ends then.
+  int pumps_ = 0;
+  // Made by the first pump: a "wait:" call of the stand-in library ends then.
   std::string release_;
 };
 
@@ -171,12 +172,12 @@ TEST_F(WindowsNtJobTest, CompanionGetsShortTextsHiveAndFlags) {
 TEST_F(WindowsNtJobTest, TheServiceThreadKeepsGoingWhileTheCompanionWorks) {
   for (const char* type : {"0", "1"}) {
     release_ = fixture_.home() + "/release-" + type;
-    pauses_ = 0;
+    pumps_ = 0;
     fixture_.AddJob(
         "NT", {{"iJobType", "14"}, {"iNTCommandType", type}, {"sCommand", "wait:" + release_}});
-    // The call can only end after the service thread paused (and pumped) beside it.
+    // The call can only end after the service thread pumped beside it.
     EXPECT_EQ(Run(FAKE_VXWNT_PATH), JobOutcome::kSucceeded) << type;
-    EXPECT_GT(pauses_, 0) << type;
+    EXPECT_GT(pumps_, 0) << type;
   }
 }
 
