@@ -11,15 +11,18 @@
 #include "ctl/key_path.h"
 #include "ctl/mailbox_client.h"
 #include "ctl/reg_commands.h"
+#include "jobs/system/text_file_lines.h"
 #include "logs/date_text.h"
 #include "logs/log_paths.h"
 #include "platform/hive_set.h"
 #include "platform/local_time.h"
+#include "platform/replace_file.h"
 #include "platform/scratch_directory.h"
 #include "runtime/global_settings.h"
 #include "runtime/value_catalogue.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/config_source.h"
+#include "store/safe_store_read.h"
 
 namespace vx {
 namespace {
@@ -78,20 +81,6 @@ nlohmann::json ValueJson(const JobValue& value, bool set) {
     out["default"] = info->default_text;
   }
   return out;
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& content) {
-  std::ofstream file(path, std::ios::binary);
-  file << content;
-  return static_cast<bool>(file.flush());
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
 }
 
 // Everything the overview and the metrics are made of.
@@ -199,7 +188,8 @@ ApiReply ConsoleApi::Job(const std::string& name) {
   nlohmann::json values = nlohmann::json::array();
   for (const JobValue& value : details.values) values.push_back(ValueJson(value, true));
   for (const JobValue& value : details.defaults) values.push_back(ValueJson(value, false));
-  bool interface_on = JobCommands(home_, &hives, clock_, out, err).ReadStatus().interface_on;
+  TBrellRegIniFile root(ChooseStoreSource(home_, &hives), kRootKey);
+  bool interface_on = SafeReadFlag(root, "Config", "bAllowSvcAPIInterface", false);
   return ApiReply{200,
                   {{"name", name},
                    {"key", details.key},
@@ -297,7 +287,7 @@ ApiReply ConsoleApi::Import(const std::string& kind, const std::string& content,
   if (kind != "reg" && kind != "jobs") return Error(400, "the kind is reg or jobs");
   ScratchDirectory scratch;
   std::string path = scratch.path() + "/import";
-  if (!scratch.ok() || !WriteWholeFile(path, content)) {
+  if (!scratch.ok() || !ReplaceFileContents(path, content)) {
     return Error(500, "cannot keep the uploaded file");
   }
   HiveSet hives(home_);
@@ -334,7 +324,7 @@ ApiReply ConsoleApi::Export(const std::string& kind, std::string* content) {
     code = JobCommands(home_, &hives, clock_, out, err).Export(path);
   }
   if (code != kExitOk) return Error(HttpStatusOf(code), Message(err));
-  std::optional<std::string> text = ReadWholeFile(path);
+  std::optional<std::string> text = ReadFileContents(path);
   if (!text) return Error(500, "cannot read the export back");
   *content = std::move(*text);
   return ApiReply{200, {{"message", Message(out)}}};

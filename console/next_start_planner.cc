@@ -6,13 +6,6 @@
 #include "platform/hive_set.h"
 
 namespace vx {
-namespace {
-
-int64_t MillisecondsOf(const LocalDateTime& t) {
-  return t.DayNumber() * 86'400'000 + t.MillisecondOfDay();
-}
-
-}  // namespace
 
 NextStartPlanner::NextStartPlanner(std::string home)
     : home_(std::move(home)), thread_([this] { Run(); }) {}

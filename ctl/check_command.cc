@@ -12,6 +12,7 @@
 #include "platform/command_line.h"
 #include "platform/file_info.h"
 #include "runtime/value_catalogue.h"
+#include "scheduling/custom_time.h"
 #include "scheduling/frequency_rule.h"
 #include "store/number_text.h"
 
@@ -21,17 +22,6 @@ namespace {
 constexpr char kConfigLabel[] = "(Config)";
 
 bool IsText(const RegValue& value) { return value.type == kRegSz || value.type == kRegExpandSz; }
-
-bool IsTime(const std::string& text) {
-  auto two = [&](size_t at, int most) {
-    if (text.size() < at + 2 || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' ||
-        text[at + 1] > '9') {
-      return false;
-    }
-    return (text[at] - '0') * 10 + (text[at + 1] - '0') <= most;
-  };
-  return text.size() == 8 && two(0, 23) && two(3, 59) && two(6, 59);
-}
 
 // Why a program cannot be started, or "" when it can: a path is tested as it
 // stands, a bare name on PATH, as the launcher looks for it.
@@ -92,8 +82,8 @@ class GroupChecker {
       }
     }
     for (const auto& [name, same] : keys_by_name) CheckJob(same[0]);
-    CheckGlobal(std::string(kRootKey) + "\\Config", ValueKey::kConfig, kConfigLabel);
-    CheckGlobal(target_.JobKey("GlobalExclude"), ValueKey::kGlobalExclude, "(GlobalExclude)");
+    CheckValues(kConfigLabel, std::string(kRootKey) + "\\Config", ValueKey::kConfig);
+    CheckValues("(GlobalExclude)", target_.JobKey("GlobalExclude"), ValueKey::kGlobalExclude);
     std::optional<RegValue> run_now =
         hive_->ReadValue(std::string(kRootKey) + "\\Config", "sRunJobNow");
     if (run_now && IsText(*run_now)) {
@@ -136,10 +126,6 @@ class GroupChecker {
       }
     }
     return texts;
-  }
-
-  void CheckGlobal(const std::string& key, ValueKey catalogue, const std::string& label) {
-    CheckValues(label, key, catalogue);
   }
 
   void CheckJob(const std::string& key) {
@@ -197,7 +183,7 @@ class GroupChecker {
     }
     if (custom == 2) {
       each("sCustomTime", [&](const std::string& name, const std::string& entry) {
-        if (!IsTime(entry)) Add(key, name, "'" + entry + "' is not a time hh:mm:ss");
+        if (!ParseClockTime(entry)) Add(key, name, "'" + entry + "' is not a time hh:mm:ss");
       });
     }
     for (int i = 0; i < 256; ++i) {
@@ -269,8 +255,7 @@ int CheckCommand(const std::string& home, HiveSet* hives, const std::string& job
     err << "vxctl: check works on the registry store only\n";
     return kExitUsage;
   }
-  std::vector<CheckFinding> findings;
-  GroupChecker(target, &findings).Run();
+  std::vector<CheckFinding> findings = CheckJobGroup(home, hives);
   if (!job.empty()) {
     bool known = false;
     for (const std::string& key : target.hive->ListSubkeys(target.key)) {

@@ -9,6 +9,8 @@
 #include "ctl/reg_commands.h"
 #include "followup/job_list_files.h"
 #include "jobs/files/ini_section_names.h"
+#include "jobs/system/text_file_lines.h"
+#include "platform/ascii.h"
 #include "platform/ini_file.h"
 #include "platform/replace_file.h"
 #include "runtime/global_settings.h"
@@ -42,6 +44,14 @@ bool SaveFileValue(const std::string& value, std::string* out) {
 bool SaveFileSection(const std::string& job) {
   return job.size() + 2 <= kIniLineLimit && job.find(']') == std::string::npos &&
          job.find_first_of(" \t\v\f\r") != 0 && job.find_last_of(" \t\v\f\r") != job.size() - 1;
+}
+
+// A job's text in the job status file: the first "Status" value of its section, "" without one.
+std::string StatusText(const IniView& statuses, const std::string& job) {
+  for (const auto& [name, value] : statuses.Section(job)) {
+    if (EqualsIgnoreAsciiCase(name, "Status")) return value;
+  }
+  return "";
 }
 
 }  // namespace
@@ -114,7 +124,7 @@ ServiceStatus JobCommands::ReadStatus() {
   std::string status_file = SafeReadFlag(root, "Config", "bWriteJobStatusFile", false)
                                 ? SafeReadText(root, "Config", "sJobStatusFile", "")
                                 : "";
-  IniFile statuses(status_file);
+  IniView statuses(status_file.empty() ? "" : ReadFileContents(status_file).value_or(""));
   TBrellRegIniFile group(context.source, context.JobGroupKey());
   std::vector<std::string> jobs;
   group.ListSubkeys(&jobs);
@@ -131,7 +141,7 @@ ServiceStatus JobCommands::ReadStatus() {
     row.name = SafeReadText(group, job, "sJobName", "");
     if (row.name.empty()) continue;
     row.hold = SafeReadText(group, job, "iHold", "0");
-    row.status = status_file.empty() ? "" : statuses.ReadString(row.name, "Status", "");
+    row.status = StatusText(statuses, row.name);
     row.last_start = SafeReadText(group, job, "sLastStartDate", "") + " " +
                      SafeReadText(group, job, "sLastStartTime", "");
     row.last_end = SafeReadText(group, job, "sLastEndDate", "") + " " +

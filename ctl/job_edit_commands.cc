@@ -18,8 +18,6 @@ RegValue TextValue(const std::string& name, const std::string& text) {
   return RegValue{name, kRegSz, text + std::string(1, '\0')};
 }
 
-std::string TextOf(const RegValue& value) { return ShowValueData(value); }
-
 // The values of a job key by lower-case name.
 std::map<std::string, RegValue> ValuesByName(HiveDatabase* hive, const std::string& key) {
   std::map<std::string, RegValue> values;
@@ -30,7 +28,7 @@ std::map<std::string, RegValue> ValuesByName(HiveDatabase* hive, const std::stri
 std::string Lookup(const std::map<std::string, RegValue>& values, const char* name,
                    const std::string& fallback) {
   auto found = values.find(ToLowerAscii(name));
-  return found == values.end() ? fallback : TextOf(found->second);
+  return found == values.end() ? fallback : ShowValueData(found->second);
 }
 
 // When the job runs, in a few words.
@@ -94,26 +92,12 @@ bool ParseDays(const std::string& text, std::string* mask) {
   return true;
 }
 
-// A job key's tree, read whole before anything is written, so that a rename
-// that changes only the letter case can delete the old key first.
-struct KeyContents {
-  std::string relative;
-  std::vector<RegValue> values;
-};
-
-void ReadTree(HiveDatabase* hive, const std::string& key, const std::string& relative,
-              std::vector<KeyContents>* tree) {
-  std::string path = relative.empty() ? key : key + "\\" + relative;
-  tree->push_back(KeyContents{relative, hive->ListValues(path)});
-  for (const std::string& child : hive->ListSubkeys(path)) {
-    ReadTree(hive, key, relative.empty() ? child : relative + "\\" + child, tree);
-  }
-}
-
-bool WriteTree(HiveDatabase* hive, const std::string& key, const std::vector<KeyContents>& tree) {
+// Writes a tree that CollectTree read from `from` again below `to`.
+bool WriteTree(HiveDatabase* hive, const std::string& from, const std::string& to,
+               const std::vector<RegExportKey>& tree) {
   bool ok = true;
-  for (const KeyContents& contents : tree) {
-    std::string path = contents.relative.empty() ? key : key + "\\" + contents.relative;
+  for (const RegExportKey& contents : tree) {
+    std::string path = to + contents.key.path.substr(from.size());
     ok = ok && hive->CreateKey(path);
     for (const RegValue& value : contents.values) ok = ok && hive->WriteValue(path, value);
   }
@@ -156,7 +140,7 @@ int JobEditCommands::FindJob(const JobGroupTarget& target, const std::string& jo
   }
   for (const std::string& candidate : keys) {
     std::optional<RegValue> name = target.hive->ReadValue(target.JobKey(candidate), "sJobName");
-    if (name && EqualsIgnoreAsciiCase(TextOf(*name), job)) {
+    if (name && EqualsIgnoreAsciiCase(ShowValueData(*name), job)) {
       *key = candidate;
       return kExitOk;
     }
@@ -232,11 +216,12 @@ int JobEditCommands::ReadJob(const std::string& job, JobDetails* details) {
   JobGroupTarget target;
   if (int code = OpenGroup(&target); code != kExitOk) return code;
   if (int code = FindJob(target, job, &details->key); code != kExitOk) return code;
-  std::vector<RegValue> values = target.hive->ListValues(target.JobKey(details->key));
+  details->path = target.JobKey(details->key);
+  std::vector<RegValue> values = target.hive->ListValues(details->path);
   for (const RegValue& value : values) {
     const ValueInfo* info = FindValue(ValueKey::kJob, value.name);
     std::string meaning = info != nullptr ? std::string(info->meaning) : "unknown value";
-    details->values.push_back(JobValue{value.name, TextOf(value), meaning});
+    details->values.push_back(JobValue{value.name, ShowValueData(value), meaning});
   }
   for (const ValueInfo& info : ValueCatalogue()) {
     if (info.key != ValueKey::kJob || info.is_list() || info.default_text.empty() ||
@@ -258,7 +243,7 @@ int JobEditCommands::Show(const std::string& job, bool json) {
   if (json) {
     out_ << "{\"key\": " << JsonText(details.key) << ", \"values\": [";
   } else {
-    out_ << "key " << FindJobGroup(home_, hives_).JobKey(details.key) << "\n";
+    out_ << "key " << details.path << "\n";
   }
   auto print = [&](const std::vector<JobValue>& values, const char* indent) {
     bool first = true;
@@ -398,9 +383,11 @@ int JobEditCommands::Copy(const std::string& job, const std::string& new_name) {
   if (int code = CheckNewName(target, new_name); code != kExitOk) return code;
   std::string to = target.JobKey(new_name);
   return Write(target, [&](HiveDatabase* hive) {
-    std::vector<KeyContents> tree;
-    ReadTree(hive, target.JobKey(key), "", &tree);
-    return WriteTree(hive, to, tree) && hive->WriteValue(to, TextValue("sJobName", new_name));
+    // Read whole before anything is written.
+    std::string from = target.JobKey(key);
+    std::vector<RegExportKey> tree;
+    CollectTree(hive, KeyPath{target.source.hive, from}, &tree);
+    return WriteTree(hive, from, to, tree) && hive->WriteValue(to, TextValue("sJobName", new_name));
   });
 }
 
@@ -415,9 +402,11 @@ int JobEditCommands::Rename(const std::string& job, const std::string& new_name)
   }
   std::string to = target.JobKey(new_name);
   return Write(target, [&](HiveDatabase* hive) {
-    std::vector<KeyContents> tree;
-    ReadTree(hive, target.JobKey(key), "", &tree);
-    return hive->DeleteTree(target.JobKey(key)) && WriteTree(hive, to, tree) &&
+    // Read whole first, so that a new spelling of the same name can delete the old key first.
+    std::string from = target.JobKey(key);
+    std::vector<RegExportKey> tree;
+    CollectTree(hive, KeyPath{target.source.hive, from}, &tree);
+    return hive->DeleteTree(from) && WriteTree(hive, from, to, tree) &&
            hive->WriteValue(to, TextValue("sJobName", new_name));
   });
 }

@@ -45,7 +45,9 @@ struct JobValue {
 
 // A job's values as `vxctl job show` shows them.
 struct JobDetails {
+  // The job's key name, and the whole key below the hive.
   std::string key;
+  std::string path;
   // The values set, in the store's order.
   std::vector<JobValue> values;
   // The catalogue's defaults for the job values not set.

@@ -57,10 +57,6 @@ class PlanFollowUp : public JobFollowUp {
   std::unique_ptr<ServiceFollowUp> actions_;
 };
 
-int64_t MillisecondsOf(const LocalDateTime& t) {
-  return t.DayNumber() * 86400000 + t.MillisecondOfDay();
-}
-
 LocalDateTime FromMilliseconds(int64_t ms) {
   int64_t day = ms / 86400000;
   return LocalDateTime::FromDayNumber(day).PlusMilliseconds(ms - day * 86400000);
@@ -164,6 +160,10 @@ class StartRecorder {
 };
 
 }  // namespace
+
+int64_t MillisecondsOf(const LocalDateTime& t) {
+  return t.DayNumber() * 86400000 + t.MillisecondOfDay();
+}
 
 bool PlanStarts(const std::string& home, HiveSet* hives, LocalDateTime from, int64_t seconds,
                 std::vector<PlannedStart>* starts, std::string* error) {

@@ -40,6 +40,10 @@ bool PlanStarts(const std::string& home, HiveSet* hives, LocalDateTime from, int
 int PlanCommand(const std::string& home, HiveSet* hives, LocalDateTime from, int64_t seconds,
                 const std::string& job, bool json, std::ostream& out, std::ostream& err);
 
+// The wall-clock reading as milliseconds since 1970-01-01 00:00 (no time zone), for comparing
+// and stepping times.
+int64_t MillisecondsOf(const LocalDateTime& t);
+
 // "YYYY-MM-DD hh:mm:ss" (24-hour clock) as the plan's --from takes it.
 bool ParsePlanFrom(const std::string& text, LocalDateTime* from);
 

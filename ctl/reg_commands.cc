@@ -35,13 +35,6 @@ uint64_t LittleEndian(const std::string& bytes) {
   return value;
 }
 
-void CollectTree(HiveDatabase* hive, const KeyPath& key, std::vector<RegExportKey>* keys) {
-  keys->push_back(RegExportKey{key, hive->ListValues(key.path)});
-  for (const std::string& child : hive->ListSubkeys(key.path)) {
-    CollectTree(hive, KeyPath{key.hive, JoinPath(key.path, child)}, keys);
-  }
-}
-
 // Refuses the whole file at the first key or value the store would not keep.
 void CheckStorable(RegFileParse* parse) {
   auto refuse = [&](int line, const std::string& fault) {
@@ -63,6 +56,13 @@ void CheckStorable(RegFileParse* parse) {
 }
 
 }  // namespace
+
+void CollectTree(HiveDatabase* hive, const KeyPath& key, std::vector<RegExportKey>* keys) {
+  keys->push_back(RegExportKey{key, hive->ListValues(key.path)});
+  for (const std::string& child : hive->ListSubkeys(key.path)) {
+    CollectTree(hive, KeyPath{key.hive, JoinPath(key.path, child)}, keys);
+  }
+}
 
 std::string RegTypeName(uint32_t type) {
   switch (type) {

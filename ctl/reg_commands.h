@@ -62,6 +62,9 @@ class RegCommands {
 std::string ShowValueData(const RegValue& value);
 std::string RegTypeName(uint32_t type);
 
+// Appends `key` and every key below it, parents before their subkeys, each with its values.
+void CollectTree(HiveDatabase* hive, const KeyPath& key, std::vector<RegExportKey>* keys);
+
 }  // namespace vx
 
 #endif  // VANTORIX_CTL_REG_COMMANDS_H_

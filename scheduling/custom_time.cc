@@ -15,27 +15,9 @@ namespace {
 // The list holds sCustomTime0 .. sCustomTime998; nothing beyond is read.
 constexpr int kMaxListEntries = 999;
 
-struct ClockTime {
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
-
 std::optional<int> TwoDigits(std::string_view text) {
   if (text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9') return std::nullopt;
   return (text[0] - '0') * 10 + (text[1] - '0');
-}
-
-// "hh:mm:ss"; the separators are not examined, as with stored dates.
-std::optional<ClockTime> ParseClockTime(std::string_view text) {
-  if (text.size() != 8) return std::nullopt;
-  std::optional<int> hour = TwoDigits(text.substr(0, 2));
-  std::optional<int> minute = TwoDigits(text.substr(3, 2));
-  std::optional<int> second = TwoDigits(text.substr(6, 2));
-  if (!hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59) {
-    return std::nullopt;
-  }
-  return ClockTime{*hour, *minute, *second};
 }
 
 class CustomTimeTest {
@@ -145,6 +127,17 @@ class CustomTimeTest {
 };
 
 }  // namespace
+
+std::optional<ClockTime> ParseClockTime(std::string_view text) {
+  if (text.size() != 8) return std::nullopt;
+  std::optional<int> hour = TwoDigits(text.substr(0, 2));
+  std::optional<int> minute = TwoDigits(text.substr(3, 2));
+  std::optional<int> second = TwoDigits(text.substr(6, 2));
+  if (!hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59) {
+    return std::nullopt;
+  }
+  return ClockTime{*hour, *minute, *second};
+}
 
 bool CustomTimeDue(ServiceContext& context, int slot, const LocalDateTime& now, bool minute_pass,
                    int32_t service_minutes, const ClockJumps& jumps) {

@@ -2,12 +2,24 @@
 #define VANTORIX_SCHEDULING_CUSTOM_TIME_H_
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "platform/date_time.h"
 #include "runtime/service_context.h"
 #include "scheduling/clock_jumps.h"
 
 namespace vx {
+
+struct ClockTime {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// "hh:mm:ss" as a custom time list entry holds it; the separators are not examined, as with
+// stored dates. nullopt for any other text or a time out of range.
+std::optional<ClockTime> ParseClockTime(std::string_view text);
 
 // Whether the job in `slot` is due now by its custom time type (the record's
 // CustomTimeType, 1-6; any other value is never due). Reads the job's values
