@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/file_info_internal.h"
+#include "platform/path_names.h"
 
 namespace vx {
 namespace {
@@ -113,6 +114,28 @@ std::optional<std::vector<DirectoryEntry>> ListDirectoryEntries(const std::strin
 }
 
 bool MakeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+
+namespace {
+
+// One level of MakeDirectories: an existing folder of that name counts as made.
+bool MakeOneDirectory(const std::string& path, mode_t mode, std::string* error) {
+  if (::mkdir(path.c_str(), mode) == 0 || errno == EEXIST) {
+    if (IsFolder(path)) return true;
+    if (error != nullptr) *error = path + ": not a folder";
+    return false;
+  }
+  if (error != nullptr) *error = path + ": " + std::strerror(errno);
+  return false;
+}
+
+}  // namespace
+
+bool MakeDirectories(const std::string& path, mode_t mode, std::string* error) {
+  if (IsFolder(path)) return true;
+  std::string parent = ParentOf(path);
+  if (parent != path && parent != "." && !MakeDirectories(parent, mode, error)) return false;
+  return MakeOneDirectory(path, mode, error);
+}
 
 bool RemoveTree(const std::string& path, std::string* error) {
   std::string::size_type slash = path.find_last_of('/');

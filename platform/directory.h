@@ -1,6 +1,8 @@
 #ifndef VANTORIX_PLATFORM_DIRECTORY_H_
 #define VANTORIX_PLATFORM_DIRECTORY_H_
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +31,11 @@ std::optional<std::vector<DirectoryEntry>> ListDirectoryEntries(const std::strin
 // Creates the folder `path` (mode 0777 less the umask), one level: the parent must exist.
 // False when it cannot be created, also when anything of that name exists already.
 bool MakeDirectory(const std::string& path);
+
+// Creates the folder `path` with every missing parent, each with `mode` less the umask. True when
+// `path` is a folder afterwards, also when it was one already; else `error`, when given, names
+// the first folder that could not be made and why.
+bool MakeDirectories(const std::string& path, mode_t mode, std::string* error);
 
 // Deletes the file, symbolic link or whole folder tree at `path` for good. Links are removed,
 // never followed, so nothing outside the tree is touched. On failure `error` names the first

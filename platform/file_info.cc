@@ -75,6 +75,11 @@ std::optional<FileInfo> StatLink(const std::string& path) {
   return FileInfoOf(status);
 }
 
+bool IsFolder(const std::string& path) {
+  std::optional<FileInfo> info = StatFile(path);
+  return info && info->kind == FileKind::kDirectory;
+}
+
 bool IsExecutableFile(const std::string& path) {
   std::optional<FileInfo> info = StatFile(path);
   return info && info->kind == FileKind::kRegular && access(path.c_str(), X_OK) == 0;

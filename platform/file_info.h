@@ -30,6 +30,9 @@ std::optional<FileInfo> StatFile(const std::string& path);
 // The entry at `path` itself: a final symbolic link is reported as kSymlink, not followed.
 std::optional<FileInfo> StatLink(const std::string& path);
 
+// A folder at `path`, links followed.
+bool IsFolder(const std::string& path);
+
 // A regular file (links followed) that this process may execute.
 bool IsExecutableFile(const std::string& path);
 

@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <unordered_set>
 
 #include "platform/ascii.h"
+#include "platform/path_names.h"
 
 namespace vx {
 namespace {
@@ -204,12 +204,6 @@ std::optional<std::string> ReadFile(const std::string& path) {
   struct stat st;
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return ReadAll(fd.get());
-}
-
-std::optional<std::string> RealPath(const std::string& path) {
-  std::unique_ptr<char, decltype(&free)> resolved(realpath(path.c_str(), nullptr), &free);
-  if (!resolved) return std::nullopt;
-  return std::string(resolved.get());
 }
 
 // Puts `content` at `target` atomically, with the owner and permission bits of `original`.

@@ -5,25 +5,18 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
+
+#include "platform/path_names.h"
 
 namespace vx {
 namespace {
 
-std::string ParentOf(const std::string& path) {
-  std::string::size_type slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 bool MovesIntoItself(const std::string& from, const std::string& to) {
-  char* resolved = ::realpath(ParentOf(to).c_str(), nullptr);
-  if (resolved == nullptr) return true;
-  std::string real_to(resolved);
-  std::free(resolved);
-  return real_to == from || real_to.starts_with(from + "/");
+  std::optional<std::string> real_to = RealPath(ParentOf(to));
+  if (!real_to) return true;
+  return *real_to == from || real_to->starts_with(from + "/");
 }
 
 int Rename(const std::string& from, const std::string& to) {

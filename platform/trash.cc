@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/directory.h"
+#include "platform/path_names.h"
 #include "platform/rename_file.h"
 
 namespace vx {
@@ -23,23 +24,8 @@ std::string Describe(const std::string& path, int error_number) {
   return path + ": " + std::strerror(error_number);
 }
 
-std::string ParentOf(const std::string& path) {
-  std::string::size_type slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
-std::optional<std::string> RealPath(const std::string& path) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return std::nullopt;
-  std::string result(resolved);
-  std::free(resolved);
-  return result;
 }
 
 // A folder of our own that nobody can swap for a link to elsewhere.
@@ -49,27 +35,12 @@ bool IsOwnRealDirectory(const std::string& path) {
          status.st_uid == ::geteuid();
 }
 
-bool MakeDirectory(const std::string& path, std::string* error) {
-  if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return true;
-    *error = path + ": not a folder";
-    return false;
-  }
-  *error = Describe(path, errno);
-  return false;
-}
-
-bool MakeDirectories(const std::string& path, std::string* error) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return true;
-  std::string parent = ParentOf(path);
-  if (parent != path && parent != "." && !MakeDirectories(parent, error)) return false;
-  return MakeDirectory(path, error);
-}
+// The trash folders are for this account alone.
+constexpr mode_t kTrashMode = 0700;
 
 bool MakeTrashFolders(const std::string& trash, std::string* error) {
-  return MakeDirectory(trash + "/files", error) && MakeDirectory(trash + "/info", error);
+  return MakeDirectories(trash + "/files", kTrashMode, error) &&
+         MakeDirectories(trash + "/info", kTrashMode, error);
 }
 
 std::optional<uint64_t> DeviceOf(const std::string& path) {
@@ -148,8 +119,8 @@ bool Trash::MoveToTrash(const std::string& path, std::string* error) const {
   std::string trash;
   std::string recorded_path;
   std::string home_error;
-  if (MakeDirectories(home_trash_, &home_error) && MakeTrashFolders(home_trash_, &home_error) &&
-      DeviceOf(home_trash_ + "/files") == device) {
+  if (MakeDirectories(home_trash_, kTrashMode, &home_error) &&
+      MakeTrashFolders(home_trash_, &home_error) && DeviceOf(home_trash_ + "/files") == device) {
     trash = home_trash_;
     recorded_path = original;
   } else {

@@ -4,7 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_handle.h"
 
 namespace vx {
 
@@ -32,6 +37,11 @@ std::vector<std::string> TreeOf(const std::string& root) {
   }
   std::sort(entries.begin(), entries.end());
   return entries;
+}
+
+void SetModified(const std::string& path, int64_t ns) {
+  std::optional<FileHandle> file = FileHandle::OpenForWriting(path);
+  ASSERT_TRUE(file && file->SetModified(ns)) << path;
 }
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 #ifndef VANTORIX_TESTING_TEMP_DIR_H_
 #define VANTORIX_TESTING_TEMP_DIR_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& contents);
 // Every entry below `root` as relative paths, sorted; empty when `root` does not exist.
 std::vector<std::string> TreeOf(const std::string& root);
+// Sets the last modification of the file at `path` to `ns` nanoseconds since 1970-01-01 00:00
+// UTC (the scale of FileInfo); the test fails when it cannot.
+void SetModified(const std::string& path, int64_t ns);
 
 }  // namespace vx
 

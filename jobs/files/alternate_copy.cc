@@ -4,6 +4,7 @@
 #include "jobs/files/copy_target.h"
 #include "jobs/files/file_job_lists.h"
 #include "jobs/files/file_pass.h"
+#include "jobs/files/path_parts.h"
 #include "jobs/files/shell_delete.h"
 #include "store/store_source.h"
 

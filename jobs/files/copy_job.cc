@@ -4,6 +4,7 @@
 #include "jobs/files/copy_target.h"
 #include "jobs/files/file_job_lists.h"
 #include "jobs/files/file_pass.h"
+#include "jobs/files/path_parts.h"
 #include "jobs/files/shell_delete.h"
 
 namespace vx {
@@ -13,7 +14,6 @@ struct CopyValues {
   bool subfolders = false;
   bool delete_sources = false;
   bool stop_after_fail = true;
-  bool unique_names = false;
   PassSettings pass;
 };
 
@@ -21,7 +21,6 @@ CopyValues ReadCopyValues(TBrellRegIniFile& store, const std::string& job) {
   CopyValues values;
   values.subfolders = store.ReadFlag(job, "bFileDoSubdirs", false);
   values.delete_sources = store.ReadFlag(job, "bFileDelSource", false);
-  values.unique_names = store.ReadFlag(job, "bCreateUniqueName", false);
   values.stop_after_fail = store.ReadFlag(job, "bStopAfterFail", true);
   PassSettings& pass = values.pass;
   pass.job_name = job;
@@ -31,6 +30,8 @@ CopyValues ReadCopyValues(TBrellRegIniFile& store, const std::string& job) {
   pass.block_size = store.ReadNumber(job, "iBufferSize", kDefaultCopyBlockSize);
   pass.keep_date = store.ReadFlag(job, "bFileSetOrigDate", false);
   pass.newer_only = store.ReadFlag(job, "bFileNewerOnly", false);
+  // A copy with subfolders keeps the files' names.
+  pass.unique_names = !values.subfolders && store.ReadFlag(job, "bCreateUniqueName", false);
   pass.no_match_success = values.delete_sources;
   return values;
 }
@@ -41,11 +42,8 @@ bool CopyPair(HandlerContext& handler, const CopyValues& values, const std::stri
   PassSettings pass = values.pass;
   pass.pattern = source;
   pass.target = target;
-  if (!values.subfolders) {
-    pass.unique_names = values.unique_names;
-    return ProcessMatchingFiles(handler, PassOperation::kCopy, pass);
-  }
   bool copied = ProcessMatchingFiles(handler, PassOperation::kCopy, pass);
+  if (!values.subfolders) return copied;
   bool walked = ProcessSubfolders(handler, FolderPart(source), target, pass);
   return copied && walked;
 }

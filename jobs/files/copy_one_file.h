@@ -20,7 +20,8 @@ enum class CopyOneFileResult {
 };
 
 // The copy engine of the file jobs: copies `source` over `target` in blocks of `block_size`
-// bytes, calling `handler.pump` between them.
+// bytes, calling `handler.pump` before each run of whole blocks of about kCopyRunBytes (1 MiB;
+// one block when the block is larger), not between single blocks.
 //
 // With `newer_only`, an existing target whose packed date is the same as or later than the
 // source's is left alone: the debug line "Debug: Copy Engine Exception. File: <source> source ->

@@ -1,7 +1,5 @@
 #include "jobs/files/copy_target.h"
 
-#include <optional>
-
 #include "jobs/files/dated_names.h"
 #include "platform/directory.h"
 #include "platform/file_info.h"
@@ -18,10 +16,7 @@ std::string ResolveCopyTarget(const std::string& target, const std::string& sour
   }
   if (source.find('*') != std::string::npos && !resolved.ends_with('/')) resolved += '/';
   if (resolved.ends_with('/')) {
-    std::optional<FileInfo> folder = StatFile(resolved);
-    if (!folder || folder->kind != FileKind::kDirectory) {
-      MakeDirectory(resolved.substr(0, resolved.size() - 1));
-    }
+    if (!IsFolder(resolved)) MakeDirectory(resolved.substr(0, resolved.size() - 1));
   }
   return resolved;
 }

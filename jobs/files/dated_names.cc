@@ -19,11 +19,6 @@ bool FileTaken(const std::string& path) {
   return !target || target->kind != FileKind::kDirectory;
 }
 
-bool FolderExists(const std::string& path) {
-  std::optional<FileInfo> info = StatFile(path);
-  return info && info->kind == FileKind::kDirectory;
-}
-
 }  // namespace
 
 std::string ZeroPaddedNumber(uint16_t value, uint16_t width) {
@@ -68,7 +63,7 @@ std::string UniqueDatedFileName(const std::string& prefix, Clock* clock) {
 }
 
 std::string UniqueDatedFolderName(const std::string& prefix, Clock* clock) {
-  return FirstFreeDatedFolderName(prefix, DateStamp(clock->Now()), FolderExists);
+  return FirstFreeDatedFolderName(prefix, DateStamp(clock->Now()), IsFolder);
 }
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 
 #include "jobs/files/file_job_lists.h"
 #include "jobs/files/file_pass.h"
+#include "jobs/files/path_parts.h"
 #include "jobs/files/shell_delete.h"
 
 namespace vx {

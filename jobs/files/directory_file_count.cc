@@ -9,8 +9,7 @@
 namespace vx {
 
 int DirectoryFileCount(const std::string& path) {
-  std::optional<FileInfo> info = StatFile(path);
-  if (!info || info->kind != FileKind::kDirectory) return -1;
+  if (!IsFolder(path)) return -1;
   std::optional<std::vector<std::string>> names = ListDirectory(path);
   if (!names) return 0;
   std::string prefix = !path.empty() && path.back() == '/' ? path : path + "/";

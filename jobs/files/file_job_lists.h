@@ -12,7 +12,8 @@ namespace vx {
 // The longest source and target lists of a file job: entries 0 to 255.
 inline constexpr int kMaxFileListEntries = 256;
 
-// The delete and create jobs use their source entries up to this many characters.
+// The delete and create jobs use their source entries, and the unzip job its entry names, up to
+// this many characters.
 inline constexpr size_t kFileEntryLimit = 255;
 
 // The numbered list `prefix`0, `prefix`1, ... of the job `job`, up to its first missing or

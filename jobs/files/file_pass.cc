@@ -6,6 +6,7 @@
 #include "jobs/files/age_filter.h"
 #include "jobs/files/dated_names.h"
 #include "jobs/files/file_dates.h"
+#include "jobs/files/path_parts.h"
 #include "jobs/files/shell_delete.h"
 #include "jobs/files/wildcard_match.h"
 #include "platform/ascii.h"
@@ -161,16 +162,6 @@ class FilePass {
 }  // namespace
 
 const char* SuccessText(bool success) { return success ? " successful" : " failed"; }
-
-std::string FolderPart(const std::string& path) {
-  std::string::size_type slash = path.find_last_of('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-std::string NamePart(const std::string& path) {
-  std::string::size_type slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string InCase(const std::string& path, int32_t target_case) {
   if (target_case != 1 && target_case != 2) return path;

@@ -65,10 +65,6 @@ struct PassSettings {
 // " successful" or " failed": how the file jobs' debug lines end.
 const char* SuccessText(bool success);
 
-// Everything up to and including the last "/" ("" for a bare name), and the rest.
-std::string FolderPart(const std::string& path);
-std::string NamePart(const std::string& path);
-
 // `path` with its name part lower-cased for target case 1, upper-cased for 2, else unchanged.
 std::string InCase(const std::string& path, int32_t target_case);
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "jobs/files/file_dates.h"
-#include "platform/file_handle.h"
 #include "platform/file_info.h"
 #include "platform/local_time.h"
 #include "testing/handler_fixture.h"
+#include "testing/temp_dir.h"
 #include "testing/test_name.h"
 
 namespace vx {
@@ -24,11 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-void SetModified(const std::string& path, const LocalDateTime& when) {
-  std::optional<FileHandle> file = FileHandle::OpenForWriting(path);
-  ASSERT_TRUE(file && file->SetModified(*InstantOf(when))) << path;
-}
 
 class FilePassTest : public ::testing::Test {
  protected:
@@ -203,8 +198,8 @@ TEST_F(FilePassTest, AgeFiltersSkipFilesWithTheirLine) {
   LocalDateTime born = LocalTimeOf(StatFile(Path("in/new.txt"))->created_ns);
   LocalDateTime today = LocalDateTime::FromDayNumber(born.DayNumber() + 100);
   fixture_.clock().Set(today.PlusMilliseconds(10 * 3'600'000));
-  SetModified(Path("in/new.txt"), LocalDateTime::FromDayNumber(today.DayNumber() - 2));
-  SetModified(Path("in/old.txt"), LocalDateTime::FromDayNumber(today.DayNumber() - 30));
+  SetModified(Path("in/new.txt"), *InstantOf(LocalDateTime::FromDayNumber(today.DayNumber() - 2)));
+  SetModified(Path("in/old.txt"), *InstantOf(LocalDateTime::FromDayNumber(today.DayNumber() - 30)));
 
   EXPECT_TRUE(Run(PassOperation::kCopy,
                   {.pattern = Path("in/*.txt"), .target = Path("out/"), .new_days = 7}));
@@ -215,8 +210,10 @@ TEST_F(FilePassTest, AgeFiltersSkipFilesWithTheirLine) {
   // Back on the day the files were made, their creation is new: the last-write times decide.
   fixture_.clock().Set(born);
   LocalDateTime born_day = LocalDateTime::FromDayNumber(born.DayNumber());
-  SetModified(Path("in/new.txt"), LocalDateTime::FromDayNumber(born_day.DayNumber() - 2));
-  SetModified(Path("in/old.txt"), LocalDateTime::FromDayNumber(born_day.DayNumber() - 30));
+  SetModified(Path("in/new.txt"),
+              *InstantOf(LocalDateTime::FromDayNumber(born_day.DayNumber() - 2)));
+  SetModified(Path("in/old.txt"),
+              *InstantOf(LocalDateTime::FromDayNumber(born_day.DayNumber() - 30)));
   EXPECT_TRUE(Run(PassOperation::kDelete, {.pattern = Path("in/*.txt"), .old_days = 10}));
   EXPECT_EQ(TreeOf(Path("in")), std::vector<std::string>{"new.txt"});
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "jobs/files/file_pass.h"
+#include "jobs/files/path_parts.h"
 #include "jobs/files/wildcard_match.h"
 #include "store/store_source.h"
 

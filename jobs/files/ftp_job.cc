@@ -5,12 +5,13 @@
 #include <string>
 
 #include "jobs/files/dated_names.h"
+#include "jobs/files/file_job_lists.h"
 #include "jobs/files/file_pass.h"
 #include "jobs/files/ftp_file_sets.h"
+#include "jobs/files/path_parts.h"
 #include "jobs/files/shell_delete.h"
 #include "platform/ascii.h"
 #include "platform/directory.h"
-#include "platform/file_info.h"
 #include "platform/ftp_connection.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/password_scramble.h"
@@ -20,7 +21,6 @@
 namespace vx {
 namespace {
 
-constexpr int kListLimit = 256;
 constexpr int kNoTargetSet = 999;
 
 enum Mode { kDownload = 0, kUpload = 1, kDelete = 2 };
@@ -35,21 +35,8 @@ std::string WithSlash(const std::string& folder) {
   return folder.ends_with('/') ? folder : folder + "/";
 }
 
-bool FolderExists(const std::string& path) {
-  std::optional<FileInfo> info = StatFile(path);
-  return info && info->kind == FileKind::kDirectory;
-}
-
-// Creates `folder` with every missing parent.
-bool MakeFolders(const std::string& folder) {
-  for (size_t slash = folder.find('/', 1); slash != std::string::npos;
-       slash = folder.find('/', slash + 1)) {
-    std::string part = folder.substr(0, slash);
-    if (!FolderExists(part)) MakeDirectory(part);
-  }
-  std::string whole = folder.ends_with('/') ? folder.substr(0, folder.size() - 1) : folder;
-  return FolderExists(whole) || MakeDirectory(whole);
-}
+// The mode of the local folders a download creates, less the umask.
+constexpr mode_t kFolderMode = 0777;
 
 FtpSecurity SecurityOf(int32_t value) {
   switch (value) {
@@ -91,7 +78,6 @@ class FtpRun {
     sub_folders_ = store_.ReadFlag(job_, "bFTPDoSubDirs", false);
     new_days_ = store_.ReadNumber(job_, "iDaysSelNum", 0);
     old_days_ = store_.ReadNumber(job_, "ioldDaysSelNum", 0);
-    block_size_ = store_.ReadNumber(job_, "iBufferSize", 4096);
     delete_source_ = store_.ReadFlag(job_, "bFTPDeleteSource", false);
     server_dir_ = Apostrophes(store_.ReadText(job_, "sServerDir", ""));
 
@@ -104,11 +90,11 @@ class FtpRun {
       return false;
     }
     Debug("Debug:  FTP connected to: " + settings.host);
-    for (int n = 0; n < kListLimit; ++n) {
+    for (int n = 0; n < kMaxFileListEntries; ++n) {
       std::string spec = FileEntry(n);
       if (spec.empty()) break;
       file_done_ = false;
-      if (!TargetLoop(n)) {
+      if (!TargetLoop(n, spec)) {
         result_ = false;
         break;
       }
@@ -134,15 +120,14 @@ class FtpRun {
   }
 
   // False when a remote folder could not be set: the run ends.
-  bool TargetLoop(int n) {
-    for (int m = 0; m < kListLimit; ++m) {
-      std::string target = target_;
+  bool TargetLoop(int n, const std::string& spec) {
+    for (int m = 0; m < kMaxFileListEntries; ++m) {
+      std::string target;
       if (unique_) {
         if (m > 0) break;
       } else {
         target = Apostrophes(store_.ReadText(job_, "sFTPTarget" + std::to_string(m), ""));
         if (target == "<nil>" || (target.empty() && m > 0)) break;
-        target_ = target;
       }
       std::string folder = mode_ == kUpload ? target : server_dir_;
       if (mode_ == kDelete && m == 1) break;
@@ -150,8 +135,6 @@ class FtpRun {
         last_set_ = m;
         if (!folder.empty() && !SetFolder(folder)) return false;
       }
-      std::string spec = FileEntry(n);
-      if (spec.empty()) break;
       switch (mode_) {
         case kDownload:
           Download(n, spec, target, folder);
@@ -191,11 +174,11 @@ class FtpRun {
   void Download(int n, const std::string& spec, const std::string& target,
                 const std::string& remote) {
     std::string local = unique_local_ ? *unique_local_ : (target.empty() ? "/" : WithSlash(target));
-    if (!unique_local_ && !FolderExists(local) && create_target_) MakeFolders(local);
+    if (!unique_local_ && create_target_) MakeDirectories(local, kFolderMode, nullptr);
     if (unique_ && n == 0) {
       std::string base = WithSlash(local + Apostrophes(store_.ReadText(job_, "sFTPTarget0", "")));
       std::string dated = UniqueDatedFolderName(base, &handler_.clock);
-      if (!dated.empty() && MakeFolders(dated)) {
+      if (!dated.empty() && MakeDirectories(dated, kFolderMode, nullptr)) {
         Entry(kOpFolderCreate, spec, true, dated);
         Debug("Debug:  FTP created unique dir: " + dated);
         unique_local_ = WithSlash(dated);
@@ -234,7 +217,6 @@ class FtpRun {
                         .target_case = target_case_,
                         .new_days = new_days_,
                         .old_days = old_days_,
-                        .block_size = block_size_,
                         .no_match_success = sub_folders_,
                         .ftp = ftp_,
                         .transfer_type = transfer_type_};
@@ -328,7 +310,6 @@ class FtpRun {
   FtpConnection* ftp_ = nullptr;
   bool result_ = true;
   bool file_done_ = false;
-  std::string target_;
   int last_set_ = kNoTargetSet;
   std::optional<std::string> unique_local_;
   bool unix_host_ = true;
@@ -340,7 +321,6 @@ class FtpRun {
   bool sub_folders_ = false;
   int32_t new_days_ = 0;
   int32_t old_days_ = 0;
-  int32_t block_size_ = 4096;
   bool delete_source_ = false;
   std::string server_dir_;
 };

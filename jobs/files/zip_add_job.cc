@@ -1,6 +1,8 @@
 #include "jobs/files/zip_add_job.h"
 
 #include "jobs/files/file_dates.h"
+#include "jobs/files/file_job_lists.h"
+#include "jobs/files/path_parts.h"
 #include "jobs/files/zip_collect.h"
 #include "jobs/files/zip_component.h"
 #include "jobs/files/zip_dated_names.h"
@@ -10,8 +12,6 @@
 
 namespace vx {
 namespace {
-
-constexpr int kMaxFilePatterns = 256;
 
 // A name no file holds (a folder of that name does not count).
 bool FileExists(const std::string& path) {
@@ -84,21 +84,19 @@ bool ZipHandler(HandlerContext& handler, const std::string& job_name) {
 
   bool dir_names = store.ReadFlag(job_name, "bZipDirNames", false);
   bool hidden = store.ReadFlag(job_name, "bZipHidden", false);
-  for (int index = 0; index < kMaxFilePatterns; ++index) {
+  for (int index = 0; index < kMaxFileListEntries; ++index) {
     std::string i = std::to_string(index);
     std::string spec = store.ReadText(job_name, "sZipFileSpec" + i, "");
     if (spec.empty()) break;
     zip.FSpecArgs.clear();
     zip.AddOptions = {};
-    zip.Unattended = true;
     bool recurse = store.ReadFlag(job_name, "bZipRecurse" + i, false);
     zip.AddOptions.AddDirNames = dir_names || recurse;
     zip.AddOptions.AddHiddenFiles = hidden;
 
-    std::string folder = spec.substr(0, spec.find_last_of('/') + 1);
+    std::string folder = FolderPart(spec);
     std::optional<std::string> bad_date;
-    std::optional<ZipCollectRule> rule =
-        Rule(store, job_name, i, spec.substr(folder.size()), today, &bad_date);
+    std::optional<ZipCollectRule> rule = Rule(store, job_name, i, NamePart(spec), today, &bad_date);
     if (bad_date) {
       handler.log.Log("Job  Zip: sZipDateString" + i + " is not a date (yyyy-mm-dd): " + *bad_date,
                       job_name);

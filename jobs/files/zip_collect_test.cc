@@ -9,7 +9,6 @@
 
 #include "jobs/files/file_dates.h"
 #include "platform/clock.h"
-#include "platform/file_handle.h"
 #include "testing/temp_dir.h"
 
 namespace vx {
@@ -28,10 +27,6 @@ int64_t NowNs() {
 int64_t Today() {
   LocalDateTime now = SystemClock().Now();
   return static_cast<int64_t>(DaysSince1899(LocalDateTime{now.year, now.month, now.day}));
-}
-
-void SetModified(const std::string& path, int64_t ns) {
-  ASSERT_TRUE(FileHandle::OpenForWriting(path)->SetModified(ns)) << path;
 }
 
 std::vector<std::string> Collected(const std::string& folder, const ZipCollectRule& rule,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "jobs/files/path_parts.h"
 #include "jobs/files/wildcard_match.h"
 #include "jobs/files/zip_entry_path.h"
 #include "platform/confined_folder.h"
@@ -18,8 +19,6 @@ constexpr int64_t kNsPerSecond = 1'000'000'000;
 constexpr size_t kMaxLinkTarget = 4096;
 // Data blocks of one entry between two progress calls (about 4 MB).
 constexpr int kBlocksPerProgress = 16;
-
-std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // Whether the file on disk is as new as the entry, as unzip decides it for freshening: a DOS
 // time counts in steps of two seconds, so an odd second on disk is rounded up first.
@@ -64,13 +63,13 @@ bool TBrellZip::Selected(const std::string& name) const {
 }
 
 std::string TBrellZip::StoredName(const std::string& path) const {
-  if (!AddOptions.AddDirNames) return FileName(path);
+  if (!AddOptions.AddDirNames) return NamePart(path);
   std::string root = RootDir;
   if (!root.empty() && root.back() != '/') root += '/';
-  if (!path.starts_with(root)) return FileName(path);
+  if (!path.starts_with(root)) return NamePart(path);
   // The same test that extraction applies keeps "..", "/" and "\" out of stored names.
   std::optional<EntryPath> relative = SafeEntryPath(std::string_view(path).substr(root.size()));
-  if (!relative || relative->folder) return FileName(path);
+  if (!relative || relative->folder) return NamePart(path);
   std::string name;
   for (const std::string& part : relative->names) name += (name.empty() ? "" : "/") + part;
   return name;
@@ -86,7 +85,7 @@ bool TBrellZip::Add() {
   std::optional<FileInfo> archive = StatFile(ZipFilename);
   int added = 0;
   for (const std::string& path : FSpecArgs) {
-    if (!AddOptions.AddHiddenFiles && FileName(path).starts_with('.')) continue;
+    if (!AddOptions.AddHiddenFiles && NamePart(path).starts_with('.')) continue;
     std::optional<FileInfo> info = StatFile(path);
     if (!info) {
       Problem(path + ": not found");

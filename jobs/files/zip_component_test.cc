@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "platform/file_handle.h"
 #include "platform/file_info.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
@@ -31,10 +30,6 @@ std::string Sh(const std::string& command, int expected_exit = 0) {
   int exit_code = RunToEnd({"sh", "-c", command}, &out, &err);
   EXPECT_EQ(exit_code, expected_exit) << command << "\n" << err;
   return out;
-}
-
-void SetModifiedSeconds(const std::string& path, int64_t seconds) {
-  ASSERT_TRUE(FileHandle::OpenForWriting(path)->SetModified(seconds * kNsPerSecond)) << path;
 }
 
 int64_t ModifiedSeconds(const std::string& path) {
@@ -94,7 +89,7 @@ TEST_F(ZipComponentTest, OurArchivesListAndTestCleanWithInfoZip) {
                               {"sub/b.bin", std::string(100'000, '\x07') + "\x01\x02"},
                               {"sub/deep/c.txt", ""},
                               {"sub/.hidden", "h"}});
-  SetModifiedSeconds(root_ + "data/a.txt", kApril2002);
+  SetModified(root_ + "data/a.txt", kApril2002 * kNsPerSecond);
   TBrellZip zip = Zip(root_ + "out.zip");
   zip.RootDir = root_ + "data/";
   zip.AddOptions.AddDirNames = true;
@@ -146,7 +141,7 @@ TEST_P(InfoZipArchiveTest, ExtractsWithFoldersTimesAndModes) {
                              {"tree/sub/deeper/c", "c"}});
   fs::create_directories(root_ + "src/tree/empty");
   fs::permissions(root_ + "src/tree/sub/deeper/c", static_cast<fs::perms>(0750));
-  SetModifiedSeconds(root_ + "src/tree/sub/b.bin", kApril2002 + 1);
+  SetModified(root_ + "src/tree/sub/b.bin", (kApril2002 + 1) * kNsPerSecond);
   Sh("cd " + root_ + "src && zip -q -r " + GetParam().zip_options + " ../in.zip tree");
 
   TBrellZip zip = Unzip(root_ + "in.zip", root_ + "out");
@@ -235,8 +230,8 @@ class ReplaceTest : public ZipComponentTest, public ::testing::WithParamInterfac
  protected:
   void Prepare(const std::string& folder) {
     MakeFiles(folder, {{"older.txt", "disk"}, {"newer.txt", "disk"}});
-    SetModifiedSeconds(folder + "older.txt", kApril2002 - 86'400);
-    SetModifiedSeconds(folder + "newer.txt", kApril2002 + 86'400);
+    SetModified(folder + "older.txt", (kApril2002 - 86'400) * kNsPerSecond);
+    SetModified(folder + "newer.txt", (kApril2002 + 86'400) * kNsPerSecond);
   }
   std::string Outcome(const std::string& folder, const char* name) {
     return fs::exists(folder + name) ? ReadWholeFile(folder + name) : "";
@@ -248,7 +243,7 @@ TEST_P(ReplaceTest, KeepsOverwritesAndFreshensAsInfoZipUnzipDoes) {
   MakeFiles(root_ + "src/",
             {{"older.txt", "archive"}, {"newer.txt", "archive"}, {"missing.txt", "archive"}});
   for (const char* name : {"older.txt", "newer.txt", "missing.txt"}) {
-    SetModifiedSeconds(root_ + "src/" + name, kApril2002);
+    SetModified(root_ + "src/" + name, kApril2002 * kNsPerSecond);
   }
   Sh("cd " + root_ + "src && zip -q ../in.zip older.txt newer.txt missing.txt");
   Prepare(root_ + "ours/");

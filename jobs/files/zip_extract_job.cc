@@ -1,5 +1,6 @@
 #include "jobs/files/zip_extract_job.h"
 
+#include "jobs/files/file_job_lists.h"
 #include "jobs/files/zip_component.h"
 #include "jobs/files/zip_dated_names.h"
 #include "platform/directory.h"
@@ -7,17 +8,6 @@
 #include "store/brell_reg_ini_file.h"
 
 namespace vx {
-namespace {
-
-constexpr int kMaxEntryNames = 256;
-constexpr size_t kMaxEntryNameLength = 255;
-
-bool FolderExists(const std::string& path) {
-  std::optional<FileInfo> info = StatFile(path);
-  return info && info->kind == FileKind::kDirectory;
-}
-
-}  // namespace
 
 bool UnzipHandler(HandlerContext& handler, const std::string& job_name) {
   auto debug = [&](const std::string& line) {
@@ -30,7 +20,7 @@ bool UnzipHandler(HandlerContext& handler, const std::string& job_name) {
   std::string destination = store.ReadText(job_name, "sUnzipDest", "");
   if (store.ReadNumber(job_name, "iUnZipDestType", 0) == 0) {
     zip.ExtrBaseDir = destination;
-    if (!FolderExists(destination) && !MakeDirectory(destination)) {
+    if (!IsFolder(destination) && !MakeDirectory(destination)) {
       debug("Debug:  Unzip: Unable to create dir: " + destination);
       return false;
     }
@@ -40,7 +30,7 @@ bool UnzipHandler(HandlerContext& handler, const std::string& job_name) {
       return false;
     }
     std::optional<std::string> folder =
-        FirstFreeZipName(destination, ZipDateStamp(handler.clock.Now()), FolderExists);
+        FirstFreeZipName(destination, ZipDateStamp(handler.clock.Now()), IsFolder);
     if (!folder) {
       debug("Debug:  Unzip: all 256 dated folder names of the day are taken in: " + destination);
       return false;
@@ -57,12 +47,9 @@ bool UnzipHandler(HandlerContext& handler, const std::string& job_name) {
   zip.ExtrOptions.ExtrFreshen = store.ReadFlag(job_name, "bUZipFreshen", false);
   zip.ZipFilename = store.ReadText(job_name, "sUnzipFile", "");
   zip.Unattended = true;
-  zip.FSpecArgs.clear();
   if (!store.ReadFlag(job_name, "bUZipAllFiles", true)) {
-    for (int n = 0; n < kMaxEntryNames; ++n) {
-      std::string name = store.ReadText(job_name, "sUZipFile" + std::to_string(n), "");
-      if (name.empty()) break;
-      zip.FSpecArgs.push_back(name.substr(0, kMaxEntryNameLength));
+    for (const std::string& name : ReadFileList(store, job_name, "sUZipFile")) {
+      zip.FSpecArgs.push_back(name.substr(0, kFileEntryLimit));
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "jobs/files/path_parts.h"
 #include "jobs/system/mail_address.h"
 #include "jobs/system/message_headers.h"
 #include "jobs/system/text_file_lines.h"
@@ -57,9 +58,7 @@ LocalMailResult LocalMailSend(const MailEnvironment& env, const std::string& sub
       result.code = kMapiAttachmentNotFound;
       return result;
     }
-    size_t slash = path.rfind('/');
-    files.emplace_back(slash == std::string::npos ? path : path.substr(slash + 1),
-                       std::move(*data));
+    files.emplace_back(NamePart(path), std::move(*data));
   }
   ClockReading reading = env.clock.Read();
   std::string message = DateHeader(reading) + "\r\n";

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "jobs/files/path_parts.h"
 #include "jobs/system/mail_address.h"
 #include "jobs/system/message_headers.h"
 #include "platform/file_handle.h"
@@ -23,11 +24,6 @@ std::string AddressList(const std::vector<MailAddress>& addresses) {
     list += HeaderAddress(address);
   }
   return list;
-}
-
-std::string BaseName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 SmtpSecurity SecurityOf(int32_t value) {
@@ -95,7 +91,7 @@ bool SmtpSend(const MailEnvironment& env, const MailInputs& inputs, std::string*
       break;
     }
     std::string type = ContentTypeOfFile(path);
-    request.attachments.push_back({path, BaseName(path), type, type.rfind("text/", 0) == 0});
+    request.attachments.push_back({path, NamePart(path), type, type.rfind("text/", 0) == 0});
   }
   if (!attachments_readable) {
     request.attachments.clear();
