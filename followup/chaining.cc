@@ -1,6 +1,9 @@
 #include "followup/chaining.h"
 
+#include <optional>
+
 #include "followup/start_request.h"
+#include "followup/variable_slot.h"
 #include "jobs/files/bool_text.h"
 #include "platform/command_line.h"
 #include "runtime/job_loader.h"
@@ -10,7 +13,6 @@ namespace vx {
 namespace {
 
 constexpr int kMaxListEntries = 256;
-constexpr int kMaxVariables = 256;
 
 // The value names of the outcome's set.
 struct ActionSet {
@@ -113,45 +115,41 @@ void SetVariable(ServiceContext& context, TBrellRegIniFile& store, const ActionS
   Debug(context, "Debug:  starting code to set variable: " + name, job);
   if (name.empty()) return;
   TBrellRegIniFile variables(context.source, kRootKey);
-  for (int n = 0; n < kMaxVariables; ++n) {
-    std::string index = std::to_string(n);
-    std::string entry = variables.ReadText("Variables", "VarName" + index, "");
-    if (entry.empty()) {
-      Debug(context, "Debug:  Variable: " + name + " not valid in variable list", job);
-      return;
-    }
-    if (entry != name) continue;
-    std::string prefix = "Debug:  setting variable: " + name + " to: ";
-    switch (variables.ReadNumber("Variables", "VarType" + index, 0)) {
-      case 0: {
-        bool value = store.ReadFlag(job, set.var_bool, true);
-        Debug(context, prefix + BoolText(value), job);
-        variables.WriteFlag("Variables", "VarBool" + index, value);
-        break;
-      }
-      case 1: {
-        int32_t step = store.ReadNumber(job, set.inc_dec, 0);
-        int32_t value = store.ReadNumber(job, set.var_int, 0);
-        if (step != 0) {
-          // Integer variables wrap at 32 bits.
-          value = static_cast<int32_t>(
-              static_cast<uint32_t>(variables.ReadNumber("Variables", "VarInt" + index, 0)) +
-              static_cast<uint32_t>(step));
-        }
-        variables.WriteNumber("Variables", "VarInt" + index, value);
-        Debug(context, prefix + std::to_string(value), job);
-        break;
-      }
-      case 2: {
-        std::string value = store.ReadText(job, set.var_str, "");
-        Debug(context, prefix + value, job);
-        variables.WriteText("Variables", "VarStr" + index, value);
-        break;
-      }
-      default:
-        break;
-    }
+  std::optional<int> slot = FindVariable(variables, name);
+  if (!slot) {
+    Debug(context, "Debug:  Variable: " + name + " not valid in variable list", job);
     return;
+  }
+  std::string index = std::to_string(*slot);
+  std::string prefix = "Debug:  setting variable: " + name + " to: ";
+  switch (variables.ReadNumber("Variables", "VarType" + index, 0)) {
+    case 0: {
+      bool value = store.ReadFlag(job, set.var_bool, true);
+      Debug(context, prefix + BoolText(value), job);
+      variables.WriteFlag("Variables", "VarBool" + index, value);
+      break;
+    }
+    case 1: {
+      int32_t step = store.ReadNumber(job, set.inc_dec, 0);
+      int32_t value = store.ReadNumber(job, set.var_int, 0);
+      if (step != 0) {
+        // Integer variables wrap at 32 bits.
+        value = static_cast<int32_t>(
+            static_cast<uint32_t>(variables.ReadNumber("Variables", "VarInt" + index, 0)) +
+            static_cast<uint32_t>(step));
+      }
+      variables.WriteNumber("Variables", "VarInt" + index, value);
+      Debug(context, prefix + std::to_string(value), job);
+      break;
+    }
+    case 2: {
+      std::string value = store.ReadText(job, set.var_str, "");
+      Debug(context, prefix + value, job);
+      variables.WriteText("Variables", "VarStr" + index, value);
+      break;
+    }
+    default:
+      break;
   }
 }
 

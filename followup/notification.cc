@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "followup/variable_slot.h"
 #include "jobs/files/bool_text.h"
 #include "jobs/system/custom_mailer.h"
 #include "jobs/system/local_mail_send.h"
@@ -19,31 +20,26 @@
 namespace vx {
 namespace {
 
-constexpr int kMaxVariables = 256;
 constexpr char kParagraph[] = "\r\n\r\n";
 
 // "Variable "name" value is: value" for an existing boolean, integer or text
 // variable; nothing for another type or a name that is not defined.
 std::optional<std::string> VariableText(ServiceContext& context, const std::string& name) {
   TBrellRegIniFile root(context.source, kRootKey);
-  for (int n = 0; n < kMaxVariables; ++n) {
-    std::string index = std::to_string(n);
-    std::string entry = root.ReadText("Variables", "VarName" + index, "");
-    if (entry.empty()) return std::nullopt;
-    if (entry != name) continue;
-    std::string prefix = "Variable \"" + name + "\" value is: ";
-    switch (root.ReadNumber("Variables", "VarType" + index, 0)) {
-      case 0:
-        return prefix + BoolText(root.ReadFlag("Variables", "VarBool" + index, true));
-      case 1:
-        return prefix + std::to_string(root.ReadNumber("Variables", "VarInt" + index, 0));
-      case 2:
-        return prefix + root.ReadText("Variables", "VarStr" + index, "");
-      default:
-        return std::nullopt;
-    }
+  std::optional<int> slot = FindVariable(root, name);
+  if (!slot) return std::nullopt;
+  std::string index = std::to_string(*slot);
+  std::string prefix = "Variable \"" + name + "\" value is: ";
+  switch (root.ReadNumber("Variables", "VarType" + index, 0)) {
+    case 0:
+      return prefix + BoolText(root.ReadFlag("Variables", "VarBool" + index, true));
+    case 1:
+      return prefix + std::to_string(root.ReadNumber("Variables", "VarInt" + index, 0));
+    case 2:
+      return prefix + root.ReadText("Variables", "VarStr" + index, "");
+    default:
+      return std::nullopt;
   }
-  return std::nullopt;
 }
 
 std::string MessageBody(ServiceContext& context, TBrellRegIniFile& store, bool ended, bool success,

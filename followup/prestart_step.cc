@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "followup/variable_slot.h"
 #include "jobs/files/bool_text.h"
 #include "jobs/files/directory_file_count.h"
 #include "jobs/files/drive_space.h"
@@ -12,8 +13,6 @@
 
 namespace vx {
 namespace {
-
-constexpr int kMaxVariables = 256;
 
 bool DiskSpaceTest(ServiceContext& context, TBrellRegIniFile& store, const std::string& job) {
   std::string subject = store.ReadText(job, "sDiskFreeDrive", "c");
@@ -67,33 +66,29 @@ bool VariableTest(ServiceContext& context, TBrellRegIniFile& store, const std::s
   int32_t want_int = store.ReadNumber(job, "iVarInt", 0);
   std::string want_str = store.ReadText(job, "sVarStr", "");
   TBrellRegIniFile root(context.source, kRootKey);
-  for (int n = 0; n < kMaxVariables; ++n) {
-    std::string index = std::to_string(n);
-    std::string var_name = root.ReadText("Variables", "VarName" + index, "");
-    if (var_name.empty()) break;
-    if (var_name != name) continue;
-    bool equal;
-    switch (root.ReadNumber("Variables", "VarType" + index, 0)) {
-      case 0:
-        if (context.debug()) {
-          context.log.Log(
-              "Debug:  prestart, checking variable: " + name + " to: " + BoolText(want_bool), job);
-        }
-        equal = root.ReadFlag("Variables", "VarBool" + index, true) == want_bool;
-        break;
-      case 1:
-        equal = root.ReadNumber("Variables", "VarInt" + index, 0) == want_int;
-        break;
-      case 2:
-        equal = root.ReadText("Variables", "VarStr" + index, "") == want_str;
-        break;
-      default:
-        return true;
-    }
-    if (mode == 0) return equal;
-    if (mode == 1) return !equal;
-    return true;
+  std::optional<int> slot = FindVariable(root, name);
+  if (!slot) return true;
+  std::string index = std::to_string(*slot);
+  bool equal;
+  switch (root.ReadNumber("Variables", "VarType" + index, 0)) {
+    case 0:
+      if (context.debug()) {
+        context.log.Log(
+            "Debug:  prestart, checking variable: " + name + " to: " + BoolText(want_bool), job);
+      }
+      equal = root.ReadFlag("Variables", "VarBool" + index, true) == want_bool;
+      break;
+    case 1:
+      equal = root.ReadNumber("Variables", "VarInt" + index, 0) == want_int;
+      break;
+    case 2:
+      equal = root.ReadText("Variables", "VarStr" + index, "") == want_str;
+      break;
+    default:
+      return true;
   }
+  if (mode == 0) return equal;
+  if (mode == 1) return !equal;
   return true;
 }
 

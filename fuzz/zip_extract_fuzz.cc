@@ -1,7 +1,7 @@
 // libFuzzer target for the unzip job's extraction: any bytes as the archive, extracted with
 // folder names and overwriting into a fresh folder. Besides the sanitizers' findings it stops on
 // the one thing extraction must never do: leave something outside the extraction folder, or a
-// link inside it that leads out. Built and run by scripts/fuzz-zip.sh, never by the tests.
+// link inside it that leads out. Built and run by scripts/fuzz.sh, never by the tests.
 
 #include <cstdint>
 #include <cstdio>

@@ -2,14 +2,9 @@
 
 #include "scheduling/job_list.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/store_source.h"
 
 namespace vx {
-namespace {
-
-constexpr char kNtService[] = "NT Service";
-
-}  // namespace
-
 bool CheckChangeSignal(ServiceContext& context) {
   if (context.busy) return false;
   BusyGuard guard(context.busy);

@@ -13,6 +13,9 @@
 
 namespace vx {
 
+// Why a waiting job was found due.
+enum class StartReason { kStartRequest, kRetry, kCustomTime, kFixedTime, kRunLate };
+
 // The job loop: once per pass, every record of the table in slot order.
 //
 // A record is on one road. Waiting (state 0), it is tested for being due: a
@@ -35,9 +38,6 @@ namespace vx {
 //
 // The exit code of a job whose process cannot be asked (a refused job type, a
 // program opened through the desktop) is 0.
-// Why a waiting job was found due.
-enum class StartReason { kStartRequest, kRetry, kCustomTime, kFixedTime, kRunLate };
-
 class JobLoop {
  public:
   // Told of every start that passed the prestart step, just before the job's

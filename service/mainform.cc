@@ -8,11 +8,11 @@
 #include "logs/date_text.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/config_source.h"
+#include "store/store_source.h"
 
 namespace vx {
 namespace {
 
-constexpr char kNtService[] = "NT Service";
 constexpr int kDefaultTimerIntervalMs = 1000;
 
 }  // namespace

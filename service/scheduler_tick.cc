@@ -9,6 +9,7 @@
 #include "runtime/idle_time.h"
 #include "service/change_signal.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/store_source.h"
 
 namespace vx {
 namespace {
@@ -136,7 +137,7 @@ void SchedulerTick::MinutePass(const LocalDateTime& now) {
   if (context_.debug()) {
     context_.log.Log(
         "Debug:  Minute Rollover marker. Min Since Startup: " + std::to_string(service_minutes_) +
-            " Idle: " + std::to_string(IdleMinutes(now)),
+            " Idle: " + std::to_string(IdleMinutes(context_.idle_reference, now)),
         "");
   }
   last_minute_ = now.minute;
@@ -185,7 +186,7 @@ void SchedulerTick::AutoSuspension(const LocalDateTime& now) {
 void SchedulerTick::set_jobs_suspended(bool suspended) {
   if (suspended == jobs_suspended_) return;
   jobs_suspended_ = suspended;
-  TBrellRegIniFile(context_.source, kRootKey).WriteFlag("NT Service", "bJobsSuspended", suspended);
+  TBrellRegIniFile(context_.source, kRootKey).WriteFlag(kNtService, "bJobsSuspended", suspended);
 }
 
 void SchedulerTick::Refreshes() {
@@ -246,10 +247,6 @@ void SchedulerTick::CountRetryWaits(bool second_pass, bool minute_pass) {
     bool in_seconds = store.ReadNumber(record.JobName, "iPostDelayMinSec", 0) == 1;
     if (in_seconds ? second_pass : minute_pass) ++record.MinuteCounter;
   }
-}
-
-uint32_t SchedulerTick::IdleMinutes(const LocalDateTime& now) const {
-  return vx::IdleMinutes(context_.idle_reference, now);
 }
 
 }  // namespace vx

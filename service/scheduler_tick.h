@@ -72,7 +72,6 @@ class SchedulerTick {
   void Refreshes();
   void StartFirstDemandJob(const std::string& reason);
   void CountRetryWaits(bool second_pass, bool minute_pass);
-  uint32_t IdleMinutes(const LocalDateTime& now) const;
 
   ServiceContext& context_;
   StartOfDay& start_of_day_;

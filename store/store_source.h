@@ -21,6 +21,9 @@ struct StoreSource {
 // The key below the hive that holds all global sections and the job groups.
 inline constexpr char kRootKey[] = "Software\\Brell Software\\Vantorix";
 
+// The section of the service's state and the editor's change signal.
+inline constexpr char kNtService[] = "NT Service";
+
 }  // namespace vx
 
 #endif  // VANTORIX_STORE_STORE_SOURCE_H_
