@@ -94,7 +94,10 @@ TEST_F(JobListFilesTest, KindLettersDecideHowValuesAreStored) {
 // Files that fail their checks change nothing in the store and are never deleted, also with
 // replace, erase-all and delete on.
 TEST_F(JobListFilesTest, RejectedFilesChangeNothing) {
-  std::string binary("MZ\x90\0\x03\0\0\0[x]\n\xff\xfe\0[", 18);
+  // The length comes from the literal itself, so its embedded NULs are kept and nothing past
+  // its end is read.
+  constexpr char kBinaryStart[] = "MZ\x90\0\x03\0\0\0[x]\n\xff\xfe\0[";
+  std::string binary(kBinaryStart, sizeof kBinaryStart - 1);
   for (int i = 0; i < 5000; ++i) binary += static_cast<char>(i * 37 % 256);
   std::string many = kHeader + "[Keep]\r\niHour=9\r\n";
   for (int job = 0; job < 1000; ++job) {
