@@ -79,9 +79,10 @@ int RunToEnd(const std::vector<std::string>& argv, std::string* out, std::string
   return code;
 }
 
+std::string FakeTimePreload() { return "LD_PRELOAD=" VX_FAKETIME_PRELOAD; }
+
 std::vector<std::string> FakeTimeEnvironment(const std::string& local_time) {
-  return {"LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-          "FAKETIME=@" + local_time, "FAKETIME_DONT_RESET=1"};
+  return {FakeTimePreload(), "FAKETIME=@" + local_time, "FAKETIME_DONT_RESET=1"};
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeout_ms) {

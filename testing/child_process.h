@@ -36,6 +36,10 @@ class ChildProcess {
 int RunToEnd(const std::vector<std::string>& argv, std::string* out = nullptr,
              std::string* err = nullptr, const std::vector<std::string>& env = {});
 
+// The environment entry that loads libfaketime into a program (after the
+// sanitizer runtime in a sanitizer build, which must come first).
+std::string FakeTimePreload();
+
 // Environment entries that start a program's clock at `local_time`
 // ("2002-04-14 10:05:30") and let it run on from there, as faketime does, but
 // without faketime's own parent process, so signals reach the program itself.

@@ -37,10 +37,9 @@ TEST(ClockStepProcessTest, StepBackOf30SecondsFreezesNothing) {
   // from the program's start, so writing a time 30 s earlier steps it back.
   std::string stamp = home.File("faketime");
   WriteWholeFile(stamp, "@2024-05-02 10:00:00\n");
-  ChildProcess service(
-      {VXSVC_PATH, "--home", home.path()},
-      {"LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-       "FAKETIME_TIMESTAMP_FILE=" + stamp, "FAKETIME_NO_CACHE=1", "FAKETIME_DONT_RESET=1"});
+  ChildProcess service({VXSVC_PATH, "--home", home.path()},
+                       {FakeTimePreload(), "FAKETIME_TIMESTAMP_FILE=" + stamp,
+                        "FAKETIME_NO_CACHE=1", "FAKETIME_DONT_RESET=1"});
   std::string log_path = home.File("log/vxrun.log");
   auto runs = [&] { return Count(ReadWholeFile(log_path), "(Every2) Job ended successfully"); };
   ASSERT_TRUE(WaitUntil([&] { return runs() >= 1; }, 30'000))
