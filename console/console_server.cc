@@ -61,7 +61,9 @@ size_t ConsoleServer::BodyLimit(const HttpRequest& head) {
 void ConsoleServer::Handle(const HttpRequest& request, HttpResponse& response) {
   response.headers = {{"X-Content-Type-Options", "nosniff"},
                       {"X-Frame-Options", "DENY"},
-                      {"Referrer-Policy", "no-referrer"},
+                      // Not no-referrer: under it a browser sends "Origin: null" with
+                      // the login form, which the Origin check must refuse.
+                      {"Referrer-Policy", "same-origin"},
                       {"Cache-Control", "no-store"},
                       {"Content-Security-Policy",
                        "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'; "

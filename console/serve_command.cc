@@ -102,6 +102,10 @@ int ServeCommand(const std::string& home, const ServeOptions& options, std::ostr
   std::string shown = host.find(':') != std::string::npos ? "[" + host + "]" : host;
   out << "vxctl: the console is at " << (tls ? "https" : "http") << "://" << shown << ":" << bound
       << "/" << std::endl;
+  if ((host == "0.0.0.0" || host == "::") && options.host_names.empty()) {
+    err << "vxctl: requests must name this console by " << host
+        << ": give every name and address it is reached by with --host-name\n";
+  }
   // The server's own threads answer; this one waits until a signal ends the process.
   std::promise<void> never;
   never.get_future().wait();
