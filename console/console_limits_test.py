@@ -28,12 +28,12 @@ MEMORY_SLACK = 64 * MIB
 
 
 class Console:
-    def __init__(self, home):
+    def __init__(self, home, *options):
         subprocess.run([VXCTL, "--home", home, "serve", "--set-password"],
                        input=PASSWORD.encode() + b"\n", check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         self.process = subprocess.Popen([VXCTL, "--home", home, "serve", "--listen",
-                                         "127.0.0.1:0"], stdout=subprocess.PIPE, text=True)
+                                         "127.0.0.1:0", *options], stdout=subprocess.PIPE, text=True)
         url = self.process.stdout.readline().strip().rsplit(" ", 1)[-1]
         self.port = urllib.parse.urlsplit(url).port
         self.host = "127.0.0.1:%d" % self.port
@@ -231,10 +231,24 @@ def the_login_slowdown_is_per_address_and_one_step(console):
     print("per-address slowdown: 16 parallel guesses gave", statuses.count(401), "try")
 
 
+def only_the_listen_address_and_the_host_names_given_are_served(console):
+    for host, status in [(console.host, 200), ("sched.example:%d" % console.port, 200),
+                         ("SCHED.example", 200), ("rebound.example:%d" % console.port, 421),
+                         ("localhost:%d" % console.port, 421)]:
+        for path in ("/login", "/metrics"):
+            got = console.request("GET", path, headers={"Host": host})[0]
+            assert got == status, (host, path, got)
+    print("Host: the listen address and --host-name served, other names 421")
+
+
+OPTIONS = {only_the_listen_address_and_the_host_names_given_are_served.__name__:
+           ["--host-name", "sched.example"]}
+
+
 def main():
     case = globals()[CASE]
     with tempfile.TemporaryDirectory() as home:
-        console = Console(home)
+        console = Console(home, *OPTIONS.get(CASE, []))
         try:
             case(console)
         finally:
