@@ -168,6 +168,9 @@ def a_million_headers_are_refused(console):
     assert sent < 100 * 10000 * 13, sent
     growth = console.peak_memory() - before
     assert growth < MEMORY_SLACK, growth
+    # Many small ones that fit in the head's buffer are refused by their number.
+    many = dict(("X-Filler-%d" % i, "x") for i in range(150))
+    assert console.request("GET", "/metrics", headers=many)[0] == 431
     print("a million headers: %d KiB sent before the refusal, peak memory grew %d KiB"
           % (sent // 1024, growth // 1024))
 
