@@ -129,6 +129,12 @@ def chunked_bodies_far_beyond_the_limit_are_refused_with_memory_flat(console):
         sent = stream(sock, (head + "\r\n").encode(), chunks(1024 * MIB))
         assert answer_or_close(sock) == 401
     assert sent < 1024 * MIB, sent
+    # The login form is the one body read without a session, and only a small one.
+    with console.raw() as sock:
+        sent = stream(sock, (head.replace("/api/import?kind=reg", "/login") + "\r\n").encode(),
+                      chunks(1024 * MIB))
+        assert answer_or_close(sock) in (413, None)
+    assert sent < 1024 * MIB, sent
     # With one: cut at the upload limit, not read to its end.
     extra = "".join("%s: %s\r\n" % item for item in session.items())
     with console.raw() as sock:
