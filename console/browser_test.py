@@ -17,6 +17,7 @@ import tempfile
 
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
@@ -97,12 +98,17 @@ def run(driver, url, home):
                 return cells
         return None
 
+    def click_link(text):
+        # The table may be redrawn between finding a link and clicking it: find it again.
+        WebDriverWait(driver, WAIT_S, ignored_exceptions=(StaleElementReferenceException,)).until(
+            lambda d: d.find_element(By.LINK_TEXT, text).click() or True)
+
     cells = wait.until(lambda d: (c := demo_cells(d)) and c[4] not in ("", "-") and c[6] and c)
     assert cells[6] == "succeeded", cells
     print("dashboard: Demo last start", cells[4], "result", cells[6])
     driver.save_screenshot(os.path.join(SHOTS, "console-dashboard.png"))
 
-    driver.find_element(By.LINK_TEXT, "Demo").click()
+    click_link("Demo")
     wait.until(lambda d: d.find_elements(By.ID, "value-iCustomTimeHourMin"))
 
     def status(name):
@@ -139,7 +145,7 @@ def run(driver, url, home):
     wait.until(lambda d: any(c and c[0] == MARKUP_NAME for c in demo_rows(d)))
     assert not driver.find_elements(By.CSS_SELECTOR, "#jobs img"), "markup in a job name ran"
     assert driver.title != "run", driver.title
-    driver.find_element(By.LINK_TEXT, MARKUP_NAME).click()
+    click_link(MARKUP_NAME)
     wait.until(lambda d: d.find_element(By.CSS_SELECTOR, "h1.job-title").text == MARKUP_NAME)
     assert driver.title.startswith(MARKUP_NAME), driver.title
     print("a job named", MARKUP_NAME, "shows as text")

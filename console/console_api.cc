@@ -16,6 +16,7 @@
 #include "logs/log_paths.h"
 #include "platform/hive_set.h"
 #include "platform/local_time.h"
+#include "platform/process_identity.h"
 #include "platform/replace_file.h"
 #include "platform/scratch_directory.h"
 #include "runtime/global_settings.h"
@@ -160,7 +161,10 @@ std::string ConsoleApi::Metrics() {
   ClockReading now = clock_->Read();
   Snapshot snapshot{status, {}, planner_.Next(now).next, now.local};
   ServiceMetrics metrics;
-  metrics.up = status.running;
+  // bServiceActive alone outlives a killed service: the process it names must live.
+  TBrellRegIniFile root(ChooseStoreSource(home_, &hives), kRootKey);
+  metrics.up =
+      status.running && IsProcessAlive(SafeReadText(root, "NT Service", "sServiceProcess", ""));
   metrics.suspended = status.suspended;
   metrics.last_start = UnixSeconds(status.last_start);
   for (const JobStatusRow& row : status.jobs) {

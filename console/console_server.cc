@@ -2,6 +2,7 @@
 
 #include "console/console_pages.h"
 #include "console/password_file.h"
+#include "console/request_checks.h"
 
 namespace vx {
 namespace {
@@ -10,7 +11,7 @@ constexpr char kHtml[] = "text/html; charset=utf-8";
 
 // JSON that is safe inside any HTML context too: <, > and & only ever occur in
 // strings, where their \u escapes mean the same.
-void SendJson(httplib::Response& response, const ApiReply& reply) {
+void SendJson(HttpResponse& response, const ApiReply& reply) {
   std::string text = reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::string safe;
   safe.reserve(text.size());
@@ -26,42 +27,85 @@ void SendJson(httplib::Response& response, const ApiReply& reply) {
     }
   }
   response.status = reply.status;
-  response.set_content(safe, "application/json; charset=utf-8");
+  response.SetContent(safe, "application/json; charset=utf-8");
 }
 
-std::string CookieValue(const httplib::Request& request, const std::string& name) {
-  std::string cookies = request.get_header_value("Cookie");
-  size_t at = 0;
-  while (at < cookies.size()) {
-    size_t end = cookies.find(';', at);
-    if (end == std::string::npos) end = cookies.size();
-    std::string pair = cookies.substr(at, end - at);
-    size_t first = pair.find_first_not_of(' ');
-    if (first != std::string::npos) pair.erase(0, first);
-    if (pair.rfind(name + "=", 0) == 0) return pair.substr(name.size() + 1);
-    at = end + 1;
-  }
-  return "";
+std::string SessionId(const HttpRequest& request) {
+  return CookieValue(request.Header("Cookie"), ConsoleServer::kCookieName);
 }
 
-void Redirect(httplib::Response& response, const std::string& to) {
+void Redirect(HttpResponse& response, const std::string& to) {
   response.status = 303;
-  response.set_header("Location", to);
+  response.SetHeader("Location", to);
 }
 
 }  // namespace
 
-ConsoleServer::ConsoleServer(std::string home, Clock* clock, bool secure_cookie)
+ConsoleServer::ConsoleServer(std::string home, Clock* clock, bool tls,
+                             std::vector<std::string> host_names)
     : home_(home),
       clock_(clock),
-      secure_cookie_(secure_cookie),
+      tls_(tls),
+      host_names_(std::move(host_names)),
       api_(home, clock),
       sessions_(clock),
-      guard_(clock) {}
+      guard_(clock) {
+  AddRoutes();
+}
 
-std::optional<Session> ConsoleServer::Require(const httplib::Request& request,
-                                              httplib::Response& response, bool page) {
-  std::optional<Session> session = sessions_.Find(CookieValue(request, kCookieName));
+size_t ConsoleServer::BodyLimit(const HttpRequest& head) {
+  if (head.method == "POST" && head.path == "/login") return kLoginFormBytes;
+  return sessions_.Find(SessionId(head)) ? kMaxBodyBytes : 0;
+}
+
+void ConsoleServer::Handle(const HttpRequest& request, HttpResponse& response) {
+  response.headers = {{"X-Content-Type-Options", "nosniff"},
+                      {"X-Frame-Options", "DENY"},
+                      // Not no-referrer: under it a browser sends "Origin: null" with
+                      // the login form, which the Origin check must refuse.
+                      {"Referrer-Policy", "same-origin"},
+                      {"Cache-Control", "no-store"},
+                      {"Content-Security-Policy",
+                       "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'; "
+                       "form-action 'self'"}};
+  std::string host = request.Header("Host");
+  if (!IsAllowedHost(host, host_names_)) {
+    SendJson(response, ApiReply{421, {{"error", "this console is not reached by that name"}}});
+    return;
+  }
+  if (request.method == "POST" && !IsSameOrigin(request.Header("Origin"), host, tls_)) {
+    SendJson(response,
+             ApiReply{403, {{"error", "a change must come from the console's own pages"}}});
+    return;
+  }
+  if (request.body_refused) {
+    if (request.path != "/login" && !Require(request, response, false)) return;
+    SendJson(response, ApiReply{413, {{"error", "the request body is too large"}}});
+    return;
+  }
+  auto route = routes_.find({request.method == "HEAD" ? "GET" : request.method, request.path});
+  if (route == routes_.end()) {
+    response.status = 404;
+    return;
+  }
+  // A store that fails under a request (a locked or unreadable hive) answers
+  // 500 with the reason, as vxctl would say it.
+  try {
+    route->second(request, response);
+  } catch (const std::exception& exception) {
+    SendJson(response, ApiReply{500, {{"error", exception.what()}}});
+  } catch (...) {
+    SendJson(response, ApiReply{500, {{"error", "unknown error"}}});
+  }
+}
+
+void ConsoleServer::Add(const char* method, const char* path, Route route) {
+  routes_[{method, path}] = std::move(route);
+}
+
+std::optional<Session> ConsoleServer::Require(const HttpRequest& request, HttpResponse& response,
+                                              bool page) {
+  std::optional<Session> session = sessions_.Find(SessionId(request));
   if (!session) {
     if (page) {
       Redirect(response, "/login");
@@ -70,128 +114,104 @@ std::optional<Session> ConsoleServer::Require(const httplib::Request& request,
     }
     return std::nullopt;
   }
-  if (request.method == "POST" &&
-      !CsrfTokenMatches(*session, request.get_header_value("X-CSRF-Token"))) {
+  if (request.method == "POST" && !CsrfTokenMatches(*session, request.Header("X-CSRF-Token"))) {
     SendJson(response, ApiReply{403, {{"error", "the CSRF token is missing or wrong"}}});
     return std::nullopt;
   }
   return session;
 }
 
-void ConsoleServer::Login(const httplib::Request& request, httplib::Response& response) {
-  if (int64_t wait_ms = guard_.WaitMs(); wait_ms > 0) {
+void ConsoleServer::Login(const HttpRequest& request, HttpResponse& response) {
+  LoginAttempt attempt = guard_.Try(request.client_address, [&] {
+    return CheckConsolePassword(home_, request.Param("password"));
+  });
+  if (int64_t wait_ms = attempt.wait_ms; wait_ms > 0) {
     response.status = 429;
-    response.set_header("Retry-After", std::to_string((wait_ms + 999) / 1000));
-    response.set_content(LoginPage("Too many failed logins: try again in " +
-                                   std::to_string((wait_ms + 999) / 1000) + " s."),
-                         kHtml);
+    response.SetHeader("Retry-After", std::to_string((wait_ms + 999) / 1000));
+    response.SetContent(LoginPage("Too many failed logins: try again in " +
+                                  std::to_string((wait_ms + 999) / 1000) + " s."),
+                        kHtml);
     return;
   }
-  if (!CheckConsolePassword(home_, request.get_param_value("password"))) {
-    guard_.Failed();
+  if (!attempt.accepted) {
     response.status = 401;
-    response.set_content(LoginPage("Wrong password."), kHtml);
+    response.SetContent(LoginPage("Wrong password."), kHtml);
     return;
   }
-  guard_.Succeeded();
   Session session = sessions_.Create();
-  response.set_header("Set-Cookie", std::string(kCookieName) + "=" + session.id +
-                                        "; Path=/; HttpOnly; SameSite=Strict; Max-Age=" +
-                                        std::to_string(SessionStore::kLifetimeMs / 1000) +
-                                        (secure_cookie_ ? "; Secure" : ""));
+  response.SetHeader("Set-Cookie", std::string(kCookieName) + "=" + session.id +
+                                       "; Path=/; HttpOnly; SameSite=Strict; Max-Age=" +
+                                       std::to_string(SessionStore::kLifetimeMs / 1000) +
+                                       (tls_ ? "; Secure" : ""));
   Redirect(response, "/");
 }
 
-void ConsoleServer::Mount(httplib::Server& server) {
-  server.set_default_headers({{"X-Content-Type-Options", "nosniff"},
-                              {"X-Frame-Options", "DENY"},
-                              {"Referrer-Policy", "no-referrer"},
-                              {"Cache-Control", "no-store"},
-                              {"Content-Security-Policy",
-                               "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'; "
-                               "form-action 'self'"}});
-  // A store that fails under a request (a locked or unreadable hive) answers
-  // 500 with the reason, as vxctl would say it.
-  server.set_exception_handler(
-      [](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
-        std::string what = "unknown error";
-        try {
-          std::rethrow_exception(error);
-        } catch (const std::exception& exception) {
-          what = exception.what();
-        } catch (...) {
-        }
-        SendJson(response, ApiReply{500, {{"error", what}}});
-      });
-  server.Get("/login", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content(LoginPage(""), kHtml);
+void ConsoleServer::AddRoutes() {
+  Add("GET", "/login", [](const HttpRequest&, HttpResponse& response) {
+    response.SetContent(LoginPage(""), kHtml);
   });
-  server.Post("/login", [this](const httplib::Request& request, httplib::Response& response) {
-    Login(request, response);
-  });
-  server.Post("/logout", [this](const httplib::Request& request, httplib::Response& response) {
+  Add("POST", "/login",
+      [this](const HttpRequest& request, HttpResponse& response) { Login(request, response); });
+  Add("POST", "/logout", [this](const HttpRequest& request, HttpResponse& response) {
     if (!Require(request, response, false)) return;
-    sessions_.Remove(CookieValue(request, kCookieName));
-    response.set_header(
+    sessions_.Remove(SessionId(request));
+    response.SetHeader(
         "Set-Cookie", std::string(kCookieName) + "=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0");
     SendJson(response, ApiReply{200, {{"message", "logged out"}}});
   });
-  server.Get("/static/console.css", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content(ConsoleStyle(), "text/css; charset=utf-8");
+  Add("GET", "/static/console.css", [](const HttpRequest&, HttpResponse& response) {
+    response.SetContent(ConsoleStyle(), "text/css; charset=utf-8");
   });
-  server.Get("/static/console.js",
-             [this](const httplib::Request& request, httplib::Response& response) {
-               if (!Require(request, response, true)) return;
-               response.set_content(ConsoleScript(), "text/javascript; charset=utf-8");
-             });
+  Add("GET", "/static/console.js", [this](const HttpRequest& request, HttpResponse& response) {
+    if (!Require(request, response, true)) return;
+    response.SetContent(ConsoleScript(), "text/javascript; charset=utf-8");
+  });
   auto page = [this](const char* name, const char* job_param) {
-    return [this, name, job_param](const httplib::Request& request, httplib::Response& response) {
+    return [this, name, job_param](const HttpRequest& request, HttpResponse& response) {
       std::optional<Session> session = Require(request, response, true);
       if (!session) return;
-      std::string job = job_param != nullptr ? request.get_param_value(job_param) : "";
-      response.set_content(ConsolePage(name, job, session->csrf), kHtml);
+      std::string job = job_param != nullptr ? request.Param(job_param) : "";
+      response.SetContent(ConsolePage(name, job, session->csrf), kHtml);
     };
   };
-  server.Get("/", page("dashboard", nullptr));
-  server.Get("/job", page("job", "name"));
-  server.Get("/log", page("log", "job"));
-  server.Get("/transfer", page("transfer", nullptr));
+  Add("GET", "/", page("dashboard", nullptr));
+  Add("GET", "/job", page("job", "name"));
+  Add("GET", "/log", page("log", "job"));
+  Add("GET", "/transfer", page("transfer", nullptr));
 
-  server.Get("/api/session", [this](const httplib::Request& request, httplib::Response& response) {
+  Add("GET", "/api/session", [this](const HttpRequest& request, HttpResponse& response) {
     std::optional<Session> session = Require(request, response, false);
     if (session) SendJson(response, ApiReply{200, {{"csrf", session->csrf}}});
   });
-  server.Get("/api/jobs", [this](const httplib::Request& request, httplib::Response& response) {
+  Add("GET", "/api/jobs", [this](const HttpRequest& request, HttpResponse& response) {
     if (Require(request, response, false)) SendJson(response, api_.Overview());
   });
-  server.Get("/api/job", [this](const httplib::Request& request, httplib::Response& response) {
+  Add("GET", "/api/job", [this](const HttpRequest& request, HttpResponse& response) {
     if (Require(request, response, false)) {
-      SendJson(response, api_.Job(request.get_param_value("name")));
+      SendJson(response, api_.Job(request.Param("name")));
     }
   });
-  server.Get("/api/log", [this](const httplib::Request& request, httplib::Response& response) {
+  Add("GET", "/api/log", [this](const HttpRequest& request, HttpResponse& response) {
     if (!Require(request, response, false)) return;
     int64_t from = -1;
     try {
-      if (request.has_param("from")) from = std::stoll(request.get_param_value("from"));
+      if (request.HasParam("from")) from = std::stoll(request.Param("from"));
     } catch (const std::exception&) {
       SendJson(response, ApiReply{400, {{"error", "from takes a byte offset"}}});
       return;
     }
-    SendJson(response, api_.Log(request.get_param_value("job"), from));
+    SendJson(response, api_.Log(request.Param("job"), from));
   });
-  server.Post(
-      "/api/job/save", [this](const httplib::Request& request, httplib::Response& response) {
-        if (!Require(request, response, false)) return;
-        nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
-        if (body.is_discarded() || !body.is_object() || !body.contains("values")) {
-          SendJson(response, ApiReply{400, {{"error", "send {\"values\": {name: text, ...}}"}}});
-          return;
-        }
-        SendJson(response, api_.Save(request.get_param_value("name"), body["values"]));
-      });
-  server.Post("/api/job/action", [this](const httplib::Request& request,
-                                        httplib::Response& response) {
+  Add("POST", "/api/job/save", [this](const HttpRequest& request, HttpResponse& response) {
+    if (!Require(request, response, false)) return;
+    nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object() || !body.contains("values")) {
+      SendJson(response, ApiReply{400, {{"error", "send {\"values\": {name: text, ...}}"}}});
+      return;
+    }
+    SendJson(response, api_.Save(request.Param("name"), body["values"]));
+  });
+  Add("POST", "/api/job/action", [this](const HttpRequest& request, HttpResponse& response) {
     if (!Require(request, response, false)) return;
     nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object() ||
@@ -203,27 +223,27 @@ void ConsoleServer::Mount(httplib::Server& server) {
     }
     SendJson(response, api_.Action(body["job"], body["action"]));
   });
-  server.Post("/api/import", [this](const httplib::Request& request, httplib::Response& response) {
+  Add("POST", "/api/import", [this](const HttpRequest& request, HttpResponse& response) {
     if (!Require(request, response, false)) return;
-    SendJson(response, api_.Import(request.get_param_value("kind"), request.body,
-                                   request.get_param_value("replace") == "1"));
+    SendJson(response,
+             api_.Import(request.Param("kind"), request.body, request.Param("replace") == "1"));
   });
-  server.Get("/api/export", [this](const httplib::Request& request, httplib::Response& response) {
+  Add("GET", "/api/export", [this](const HttpRequest& request, HttpResponse& response) {
     if (!Require(request, response, false)) return;
-    std::string kind = request.get_param_value("kind");
+    std::string kind = request.Param("kind");
     std::string content;
     ApiReply reply = api_.Export(kind, &content);
     if (reply.status != 200) {
       SendJson(response, reply);
       return;
     }
-    response.set_header("Content-Disposition", kind == "reg"
-                                                   ? "attachment; filename=\"vantorix-jobs.reg\""
-                                                   : "attachment; filename=\"vantorix-jobs.vxj\"");
-    response.set_content(content, "application/octet-stream");
+    response.SetHeader("Content-Disposition", kind == "reg"
+                                                  ? "attachment; filename=\"vantorix-jobs.reg\""
+                                                  : "attachment; filename=\"vantorix-jobs.vxj\"");
+    response.SetContent(content, "application/octet-stream");
   });
-  server.Get("/metrics", [this](const httplib::Request&, httplib::Response& response) {
-    response.set_content(api_.Metrics(), "text/plain; version=0.0.4; charset=utf-8");
+  Add("GET", "/metrics", [this](const HttpRequest&, HttpResponse& response) {
+    response.SetContent(api_.Metrics(), "text/plain; version=0.0.4; charset=utf-8");
   });
 }
 

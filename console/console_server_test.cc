@@ -1,5 +1,5 @@
 // The console over real HTTP on 127.0.0.1: httplib's client against the
-// server of `vxctl serve`, on a store of the test's own.
+// server of `vxctl serve` (HttpServer), on a store of the test's own.
 
 #include "console/console_server.h"
 
@@ -35,17 +35,10 @@ class ConsoleServerTest : public ::testing::Test {
     ASSERT_TRUE(SetConsolePassword(store_.home(), kPassword, &error)) << error;
     store_.AddJob("Backup", {{"iCustomTimeType", "5"}, {"sProgram", "/bin/true"}});
     store_.Set("NT Service", {{"bNewJobsToRead", "0"}});
-    console_.Mount(server_);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // A stop before the server runs would be lost.
-    ASSERT_TRUE(WaitUntil([this] { return server_.is_running(); }, 10'000));
+    port_ = server_.Start("127.0.0.1", 0, "", "", &error);
+    ASSERT_GT(port_, 0) << error;
   }
-  void TearDown() override {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
-  }
+  void TearDown() override { server_.Stop(); }
 
   httplib::Client Client() { return httplib::Client("127.0.0.1", port_); }
 
@@ -71,9 +64,8 @@ class ConsoleServerTest : public ::testing::Test {
 
   StoreFixture store_;
   FakeClock clock_{At(2026, 12, 16, 10, 0, 0)};
-  ConsoleServer console_{store_.home(), &clock_, false};
-  httplib::Server server_;
-  std::thread thread_;
+  ConsoleServer console_{store_.home(), &clock_, false, {"127.0.0.1"}};
+  HttpServer server_{&console_, &clock_};
   int port_ = 0;
   std::string cookie_;
   std::string csrf_;
@@ -167,6 +159,77 @@ TEST_F(ConsoleServerTest, AWrongPasswordIsRefusedAndRepeatedFailuresWait) {
   EXPECT_THAT(cookie, HasSubstr("; HttpOnly"));
   EXPECT_THAT(cookie, HasSubstr("; SameSite=Strict"));
   EXPECT_THAT(cookie, HasSubstr("; Max-Age="));
+}
+
+struct ForeignRequest {
+  const char* what;
+  const char* method;
+  const char* path;
+  httplib::Headers headers;
+  int status;
+};
+
+void PrintTo(const ForeignRequest& c, std::ostream* os) { *os << c.what; }
+
+class ConsoleForeignRequestTest : public ConsoleServerTest,
+                                  public ::testing::WithParamInterface<ForeignRequest> {};
+
+TEST_P(ConsoleForeignRequestTest, IsRefusedAndChangesNothing) {
+  LogIn();
+  const ForeignRequest& c = GetParam();
+  httplib::Headers headers = c.headers;
+  headers.emplace("Cookie", cookie_);
+  headers.emplace("X-CSRF-Token", csrf_);
+  httplib::Result result =
+      std::string(c.method) == "GET"
+          ? Client().Get(c.path, headers)
+          : Client().Post(c.path, headers, R"({"values": {"iHour": "5"}})", "application/json");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, c.status);
+  EXPECT_THAT(result->body, Not(HasSubstr("Backup")));
+  EXPECT_FALSE(result->has_header("Set-Cookie"));
+  EXPECT_EQ(store_.Get("TimedJobs\\Backup", "iHour"), "<missing>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ConsoleForeignRequestTest,
+                         ::testing::Values(ForeignRequest{"a save from another site",
+                                                          "POST",
+                                                          "/api/job/save?name=Backup",
+                                                          {{"Origin", "http://attacker.example"}},
+                                                          403},
+                                           ForeignRequest{"a save from an opaque origin",
+                                                          "POST",
+                                                          "/api/job/save?name=Backup",
+                                                          {{"Origin", "null"}},
+                                                          403},
+                                           ForeignRequest{"a login from another site",
+                                                          "POST",
+                                                          "/login",
+                                                          {{"Origin", "http://attacker.example"}},
+                                                          403},
+                                           ForeignRequest{"the metrics by a rebound name",
+                                                          "GET",
+                                                          "/metrics",
+                                                          {{"Host", "attacker.example"}},
+                                                          421},
+                                           ForeignRequest{"the job list by a rebound name",
+                                                          "GET",
+                                                          "/api/jobs",
+                                                          {{"Host", "attacker.example:8470"}},
+                                                          421},
+                                           ForeignRequest{"a save by a rebound name",
+                                                          "POST",
+                                                          "/api/job/save?name=Backup",
+                                                          {{"Host", "attacker.example"}},
+                                                          421}),
+                         NameFromWhat());
+
+TEST_F(ConsoleServerTest, ALoginFromTheConsolesOwnPageIsAccepted) {
+  httplib::Result result = Client().Post(
+      "/login", httplib::Headers{{"Origin", "http://127.0.0.1:" + std::to_string(port_)}},
+      "password=correct+horse", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 303);
 }
 
 TEST_F(ConsoleServerTest, ASessionEndsWithItsLifetime) {

@@ -25,6 +25,9 @@ JOBS = {
     "Tricky": 'C:\\path "quoted"\nsecond line',
     "Held": "Held job",
 }
+# A name that is not valid UTF-8 (store values are bytes): the scrape stays parseable and the
+# name comes back with the replacement character.
+BROKEN_KEY, BROKEN_NAME, BROKEN_LABEL = "Broken", b"bad \xff name", "bad \ufffd name"
 
 
 def vxctl(home, *args, **kwargs):
@@ -76,6 +79,8 @@ def main():
         for key, name in JOBS.items():
             vxctl(home, "reg", "set", ROOT + "\\TimedJobs\\" + key, "sJobName", name)
             vxctl(home, "reg", "set", ROOT + "\\TimedJobs\\" + key, "iCustomTimeType", "5")
+        vxctl(home, "reg", "set", ROOT + "\\TimedJobs\\" + BROKEN_KEY, "sJobName", BROKEN_NAME)
+        vxctl(home, "reg", "set", ROOT + "\\TimedJobs\\" + BROKEN_KEY, "iCustomTimeType", "5")
         job = ROOT + "\\TimedJobs\\Tricky"
         vxctl(home, "reg", "set", job, "sLastStartDate", "2026-03-01")
         vxctl(home, "reg", "set", job, "sLastStartTime", "01:02:03 pm")
@@ -111,7 +116,7 @@ def main():
         return {s.labels["job"]: s.value for s in families[family].samples}
 
     held = by_job("vantorix_job_held")
-    assert set(held) == set(JOBS.values()), held
+    assert set(held) == set(JOBS.values()) | {BROKEN_LABEL}, held
     assert held["Held job"] == 1 and held["Plain"] == 0, held
     tricky = JOBS["Tricky"]
     assert by_job("vantorix_job_last_result") == {tricky: 0}, text

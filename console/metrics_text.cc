@@ -1,5 +1,7 @@
 #include "console/metrics_text.h"
 
+#include "platform/utf8.h"
+
 namespace vx {
 namespace {
 
@@ -18,8 +20,18 @@ void Sample(std::string& out, const char* name, const std::string& job, int64_t 
 
 std::string PrometheusLabelValue(std::string_view text) {
   std::string out;
-  for (char c : text) {
-    if (c == '\\') {
+  // A store value is bytes; one that is not UTF-8 would make the whole scrape
+  // unreadable, so each byte that does not decode becomes U+FFFD.
+  for (size_t at = 0; at < text.size();) {
+    size_t start = at;
+    if (!NextUtf8(text, &at)) {
+      AppendUtf8(0xFFFD, &out);
+      continue;
+    }
+    char c = text[start];
+    if (at - start > 1) {
+      out.append(text.substr(start, at - start));
+    } else if (c == '\\') {
       out += "\\\\";
     } else if (c == '"') {
       out += "\\\"";
@@ -34,7 +46,8 @@ std::string PrometheusLabelValue(std::string_view text) {
 
 std::string MetricsText(const ServiceMetrics& metrics) {
   std::string out;
-  Family(out, "vantorix_service_up", "1 while the service is running (bServiceActive)");
+  Family(out, "vantorix_service_up",
+         "1 while the service is running (bServiceActive and its process lives)");
   Sample(out, "vantorix_service_up", "", metrics.up ? 1 : 0);
   Family(out, "vantorix_jobs_suspended",
          "1 while the service starts no job (suspended through outside control or auto "

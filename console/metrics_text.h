@@ -33,7 +33,7 @@ struct ServiceMetrics {
 std::string MetricsText(const ServiceMetrics& metrics);
 
 // A label value as the text format quotes it: backslash, double quote and line
-// feed escaped.
+// feed escaped, and always valid UTF-8.
 std::string PrometheusLabelValue(std::string_view text);
 
 }  // namespace vx

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/utf8.h"
+
 namespace vx {
 namespace {
 
@@ -12,6 +14,26 @@ using ::testing::Not;
 TEST(MetricsTextTest, LabelValuesAreEscapedAsTheTextFormatWants) {
   EXPECT_EQ(PrometheusLabelValue("a\\b\"c\nd"), "a\\\\b\\\"c\\nd");
   EXPECT_EQ(PrometheusLabelValue("plain <job>"), "plain <job>");
+}
+
+TEST(MetricsTextTest, InvalidUtf8InALabelValueBecomesTheReplacementCharacter) {
+  struct Case {
+    const char* text;
+    const char* label;
+  } cases[] = {
+      {"a\xff"
+       "b",
+       "a\xef\xbf\xbd"
+       "b"},
+      {"cut \xc3", "cut \xef\xbf\xbd"},
+      {"overlong \xc0\xaf", "overlong \xef\xbf\xbd\xef\xbf\xbd"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+  };
+  for (const Case& c : cases) {
+    std::string label = PrometheusLabelValue(c.text);
+    EXPECT_EQ(label, c.label) << c.text;
+    EXPECT_TRUE(IsValidUtf8(label)) << c.text;
+  }
 }
 
 TEST(MetricsTextTest, AJobThatNeverRanHasNoResultOrTimes) {

@@ -1,24 +1,18 @@
 #include "console/serve_command.h"
 
-#include <httplib.h>
-
-#include <memory>
+#include <future>
 #include <ostream>
 
 #include "console/console_server.h"
+#include "console/http_server.h"
 #include "console/password_file.h"
 #include "ctl/reg_commands.h"
+#include "jobs/system/text_file_lines.h"
 #include "platform/file_info.h"
 #include "platform/secret_input.h"
 #include "store/number_text.h"
 
 namespace vx {
-namespace {
-
-// Uploads (.reg and job list files) larger than this are refused.
-constexpr size_t kMaxUploadBytes = 16 << 20;
-
-}  // namespace
 
 bool ParseListen(const std::string& text, std::string* host, int* port) {
   size_t colon = text.rfind(':');
@@ -82,33 +76,40 @@ int ServeCommand(const std::string& home, const ServeOptions& options, std::ostr
   int port = 0;
   ParseListen(options.listen, &host, &port);
   bool tls = !options.tls_cert.empty();
-  std::unique_ptr<httplib::Server> server;
+  std::string cert, key;
   if (tls) {
-    auto secure =
-        std::make_unique<httplib::SSLServer>(options.tls_cert.c_str(), options.tls_key.c_str());
-    if (!secure->is_valid()) {
+    std::optional<std::string> cert_text = ReadFileContents(options.tls_cert);
+    std::optional<std::string> key_text = ReadFileContents(options.tls_key);
+    if (!cert_text || !key_text) {
       err << "vxctl: cannot use the certificate " << options.tls_cert << " and key "
           << options.tls_key << "\n";
       return kExitUsage;
     }
-    server = std::move(secure);
-  } else {
-    server = std::make_unique<httplib::Server>();
+    cert = std::move(*cert_text);
+    key = std::move(*key_text);
   }
+  std::vector<std::string> host_names = options.host_names;
+  host_names.push_back(host);
   SystemClock clock;
-  ConsoleServer console(home, &clock, tls);
-  console.Mount(*server);
-  server->set_payload_max_length(kMaxUploadBytes);
-  int bound =
-      port == 0 ? server->bind_to_any_port(host) : (server->bind_to_port(host, port) ? port : -1);
+  ConsoleServer console(home, &clock, tls, host_names);
+  HttpServer server(&console, &clock);
+  std::string error;
+  int bound = server.Start(host, port, cert, key, &error);
   if (bound < 0) {
-    err << "vxctl: cannot listen on " << options.listen << "\n";
+    err << "vxctl: cannot listen on " << options.listen << ": " << error << "\n";
     return kExitUsage;
   }
   std::string shown = host.find(':') != std::string::npos ? "[" + host + "]" : host;
   out << "vxctl: the console is at " << (tls ? "https" : "http") << "://" << shown << ":" << bound
       << "/" << std::endl;
-  return server->listen_after_bind() ? kExitOk : kExitStoreError;
+  if ((host == "0.0.0.0" || host == "::") && options.host_names.empty()) {
+    err << "vxctl: requests must name this console by " << host
+        << ": give every name and address it is reached by with --host-name\n";
+  }
+  // The server's own threads answer; this one waits until a signal ends the process.
+  std::promise<void> never;
+  never.get_future().wait();
+  return kExitOk;
 }
 
 int SetPasswordCommand(const std::string& home, std::ostream& out, std::ostream& err) {

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -15,6 +16,9 @@ struct ServeOptions {
   std::string tls_cert;
   std::string tls_key;
   bool insecure_http = false;
+  // Names (or addresses) besides the listen address that the console is
+  // reached by; a request whose Host names anything else is refused.
+  std::vector<std::string> host_names;
 };
 
 // Splits "ADDR:PORT" or "[ADDR]:PORT"; false for anything else.

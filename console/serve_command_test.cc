@@ -18,7 +18,7 @@ void PrintTo(const ServeCase& c, std::ostream* os) { *os << c.what; }
 
 ServeOptions Listen(const char* listen, const char* cert = "", const char* key = "",
                     bool insecure_http = false) {
-  return ServeOptions{listen, cert, key, insecure_http};
+  return ServeOptions{listen, cert, key, insecure_http, {}};
 }
 
 class CheckServeOptionsTest : public ::testing::TestWithParam<ServeCase> {};

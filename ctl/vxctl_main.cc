@@ -190,6 +190,8 @@ int main(int argc, char** argv) {
   CLI::Option* tls_key = serve->add_option("--tls-key", serve_options.tls_key, "Its PEM key");
   tls_cert->needs(tls_key);
   tls_key->needs(tls_cert);
+  serve->add_option("--host-name", serve_options.host_names,
+                    "A name the console is reached by besides the listen address (repeatable)");
   serve->add_flag("--insecure-http", serve_options.insecure_http,
                   "Allow plain HTTP on an address beyond this machine");
   serve->add_flag("--set-password", set_password,

@@ -152,6 +152,9 @@ constexpr ValueInfo kValues[] = {
     {"bJobsSuspended", ValueKind::kFlag, ValueKey::kNtService, "", 1, 0, 0, -1,
      "written by the service: 1 while all jobs are suspended (outside control or auto "
      "suspension), else 0"},
+    {"sServiceProcess", ValueKind::kText, ValueKey::kNtService, "", 1, 0, 0, -1,
+     "written by the service: its process id and start time (\"PID:START\") while it runs, "
+     "else empty; a reader takes the service as running only while that process lives"},
     {"sLastStart", ValueKind::kText, ValueKey::kNtService, "", 1, 0, 0, -1,
      "date and time of the service's last start, written by the service"},
     {"sLastEnd", ValueKind::kText, ValueKey::kNtService, "", 1, 0, 0, -1,

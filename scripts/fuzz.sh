@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(reg_file ini_file job_list_file shell_link number_text date_text ftp_listing server_address zip_extract)
+((${#targets[@]})) || targets=(reg_file ini_file job_list_file shell_link number_text date_text ftp_listing server_address zip_extract cookie_header listen_address date_time_text)
 out=build-fuzz
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 launcher=()

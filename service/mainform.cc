@@ -6,6 +6,7 @@
 #include "followup/job_status_file.h"
 #include "followup/outside_control.h"
 #include "logs/date_text.h"
+#include "platform/process_identity.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/config_source.h"
 #include "store/store_source.h"
@@ -92,6 +93,9 @@ void TMainform::WriteServiceStatus(bool active) {
   TBrellRegIniFile store(context_.source, kRootKey);
   std::string now = DateTimeText(context_.clock->Now());
   store.WriteFlag(kNtService, "bServiceActive", active);
+  // A killed service leaves bServiceActive behind; its process identity lets
+  // a reader see whether it still lives.
+  store.WriteText(kNtService, "sServiceProcess", active ? OwnProcessIdentity() : "");
   // A suspension never outlives the service run.
   store.WriteFlag(kNtService, "bJobsSuspended", false);
   if (active) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/process_identity.h"
 #include "store/brell_reg_ini_file.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_process_launcher.h"
@@ -41,6 +42,7 @@ TEST_F(MainformTest, FreshHomeStartsOnTheMachineHiveWithDefaults) {
   EXPECT_EQ(store.ReadText("NT Service", "bServiceActive", ""), "1");
   EXPECT_EQ(store.ReadText("NT Service", "sLastStart", ""), "2002-04-14 10:05:30 am");
   EXPECT_EQ(store.ReadText("NT Service", "sLastEnd", ""), "still active");
+  EXPECT_EQ(store.ReadText("NT Service", "sServiceProcess", ""), OwnProcessIdentity());
 
   clock_.AdvanceSeconds(3600 * 3);
   service.Stop();
@@ -48,6 +50,7 @@ TEST_F(MainformTest, FreshHomeStartsOnTheMachineHiveWithDefaults) {
   EXPECT_EQ(store.ReadText("NT Service", "bServiceActive", ""), "0");
   EXPECT_EQ(store.ReadText("NT Service", "sLastStart", ""), "2002-04-14 10:05:30 am");
   EXPECT_EQ(store.ReadText("NT Service", "sLastEnd", ""), "2002-04-14 01:05:30 pm");
+  EXPECT_EQ(store.ReadText("NT Service", "sServiceProcess", "gone"), "");
 }
 
 TEST_F(MainformTest, RegistryTargetChoosesTheHive) {
