@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory.h"
 #include "store/password_scramble.h"
 #include "testing/ftp_test_server.h"
 #include "testing/handler_fixture.h"
@@ -387,7 +388,7 @@ TEST_F(FtpJobTest, ADownloadNeverWritesThroughALinkPlantedAtItsTemporaryOrItsFin
   EXPECT_EQ(ReadWholeFile(Local("down.txt")), "also from the server");
   // The planted link stays as it was and no temporary file is left behind.
   EXPECT_EQ(fs::read_symlink(Local("up.txt.vxpart")), Local("victim"));
-  EXPECT_EQ(TreeOf(Local("")),
+  EXPECT_EQ(ListDirectory(Local("")),
             (std::vector<std::string>{"down.txt", "up.txt", "up.txt.vxpart", "victim"}));
 }
 
