@@ -14,9 +14,10 @@
 namespace vx {
 namespace {
 
-// The defaults of iUnzipMaxMB and iUnzipMaxEntries: far beyond what a scheduled unzip of
-// backups or deliveries writes, far below what fills a disk or runs for hours.
-constexpr int32_t kMaxMB = 4096;
+// The defaults of iUnzipMaxMB and iUnzipMaxEntries: room for what scheduled unzips of deliveries
+// commonly write, while a 1 GiB file packed into 1 MB is stopped; larger archives need a raised
+// setting.
+constexpr int32_t kMaxMB = 512;
 constexpr int32_t kMaxEntries = 65535;
 
 }  // namespace
