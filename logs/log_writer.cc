@@ -5,6 +5,7 @@
 #include "logs/date_text.h"
 #include "logs/log_paths.h"
 #include "platform/log_file.h"
+#include "platform/outside_text.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/safe_store_read.h"
 
@@ -69,7 +70,8 @@ void LogWriter::Log(std::string_view message, std::string_view job_name) {
   } else {
     line += " \"" + *system_id + " <svc>\" (";
   }
-  line.append(job_name).append(") ").append(message).append("\r\n");
+  // One call writes one line, whatever text it quotes: a CR, LF or NUL is shown, not written.
+  line.append(OnOneLine(job_name)).append(") ").append(OnOneLine(message)).append("\r\n");
   // A debug log is created on its first line even when bSaveDebug keeps it empty.
   AppendToFile(path, write ? std::string_view(line) : std::string_view());
 }
@@ -80,7 +82,7 @@ void LogWriter::FtpDebug(std::string_view message, std::string_view job_name) {
   std::optional<std::string> system_id = ReadSystemId(store);
   std::string line = Stamp(clock_);
   line += system_id ? " \"" + *system_id + "\" (" : std::string(" (");
-  line.append(job_name).append(") ").append(message).append("\r\n");
+  line.append(OnOneLine(job_name)).append(") ").append(OnOneLine(message)).append("\r\n");
   AppendToFile(target.path, target.save ? std::string_view(line) : std::string_view());
 }
 

@@ -43,6 +43,13 @@ TEST_F(LogWriterTest, JobLineFormats) {
             "2002-04-04 09:05:30 pm \"HOST1 <svc>\" (Backup) Job ended\r\n");
 }
 
+TEST_F(LogWriterTest, ALineBreakInTheTextNeverSplitsTheLine) {
+  writer_.Log("Job . File: /up\r\nDELE /victim not uploaded", "J\nX");
+  EXPECT_EQ(JobLog(),
+            "2002-04-04 09:05:30 pm <svc> (J\\nX) Job . File: /up\\r\\nDELE /victim not "
+            "uploaded\r\n");
+}
+
 TEST_F(LogWriterTest, DebugLinesFollowTheSettings) {
   // Off at start: nothing, not even a file.
   writer_.Log("Debug:  one", "J");

@@ -5,6 +5,7 @@
 #include "logs/date_text.h"
 #include "logs/log_paths.h"
 #include "platform/log_file.h"
+#include "platform/outside_text.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/safe_store_read.h"
 
@@ -71,7 +72,8 @@ void OperationLogWriter::Write(uint16_t code, std::string_view job_name, std::st
   auto field_on = [&](const char* flag) { return SafeReadFlag(store, kConfig, flag, false); };
 
   std::string line;
-  auto add = [&](std::string_view field) { line.append(field).append(delimiter); };
+  // A file name may hold a line break; the entry stays one line.
+  auto add = [&](std::string_view field) { line.append(OnOneLine(field)).append(delimiter); };
   if (field_on("bFTPLogDate")) {
     LocalDateTime now = clock_->Now();
     add(DateText(now) + " " + TimeText(now));

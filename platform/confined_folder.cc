@@ -37,12 +37,6 @@ std::string Joined(const std::vector<std::string>& place, size_t count) {
   return path;
 }
 
-// A name in the folder that no entry of this process is using now.
-std::string TemporaryName() {
-  static unsigned counter = 0;
-  return ".vxzip-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-}
-
 void CloseQuietly(int fd) {
   if (fd >= 0) ::close(fd);
 }
@@ -124,26 +118,21 @@ bool ConfinedFolder::MakeFolders(const std::vector<std::string>& place, std::str
   return made;
 }
 
-std::optional<ConfinedFolder::NewFile> ConfinedFolder::CreateFile(
-    const std::vector<std::string>& place, std::string* error) {
+std::optional<StagedFile> ConfinedFolder::CreateFile(const std::vector<std::string>& place,
+                                                     std::string* error) {
   int parent = OpenParent(place, true, error);
   if (parent < 0) return std::nullopt;
-  std::string temporary = TemporaryName();
-  int fd = ::openat(parent, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
-  if (fd < 0) {
-    *error = Describe(Joined(place, place.size()), errno);
-    ::close(parent);
-    return std::nullopt;
-  }
-  return NewFile(parent, fd, std::move(temporary), place.back());
+  std::optional<StagedFile> file = StagedFile::CreateIn(parent, place.back(), error);
+  if (!file) *error = Describe(Joined(place, place.size()), errno);
+  ::close(parent);
+  return file;
 }
 
 bool ConfinedFolder::MakeLink(const std::vector<std::string>& place, const std::string& target,
                               std::string* error) {
   int parent = OpenParent(place, true, error);
   if (parent < 0) return false;
-  std::string temporary = TemporaryName();
+  std::string temporary = UnguessableTemporaryName();
   bool made = ::symlinkat(target.c_str(), parent, temporary.c_str()) == 0 &&
               ::renameat(parent, temporary.c_str(), parent, place.back().c_str()) == 0;
   if (!made) {
@@ -152,51 +141,6 @@ bool ConfinedFolder::MakeLink(const std::vector<std::string>& place, const std::
   }
   ::close(parent);
   return made;
-}
-
-ConfinedFolder::NewFile::NewFile(NewFile&& other) noexcept
-    : folder_fd_(std::exchange(other.folder_fd_, -1)),
-      fd_(std::exchange(other.fd_, -1)),
-      temporary_(std::move(other.temporary_)),
-      name_(std::move(other.name_)) {}
-
-ConfinedFolder::NewFile::~NewFile() { Abandon(); }
-
-void ConfinedFolder::NewFile::Abandon() {
-  if (fd_ >= 0) {
-    ::close(std::exchange(fd_, -1));
-    ::unlinkat(folder_fd_, temporary_.c_str(), 0);
-  }
-  CloseQuietly(std::exchange(folder_fd_, -1));
-}
-
-bool ConfinedFolder::NewFile::Write(const char* data, size_t size, std::string* error) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(fd_, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *error = Describe(name_, n < 0 ? errno : EIO);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool ConfinedFolder::NewFile::Commit(std::optional<uint32_t> mode, int64_t modified_ns,
-                                     std::string* error) {
-  timespec times[2] = {{0, UTIME_OMIT}, TimespecOf(modified_ns)};
-  bool done = (!mode || ::fchmod(fd_, *mode & 0777) == 0) && ::futimens(fd_, times) == 0;
-  // Linux releases the descriptor even when close reports an error (a delayed write failure).
-  done = ::close(std::exchange(fd_, -1)) == 0 && done;
-  done = done && ::renameat(folder_fd_, temporary_.c_str(), folder_fd_, name_.c_str()) == 0;
-  if (!done) {
-    *error = Describe(name_, errno);
-    ::unlinkat(folder_fd_, temporary_.c_str(), 0);
-  }
-  CloseQuietly(std::exchange(folder_fd_, -1));
-  return done;
 }
 
 }  // namespace vx

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_info.h"
+#include "platform/staged_file.h"
 
 namespace vx {
 
@@ -36,37 +37,8 @@ class ConfinedFolder {
   // Creates every missing folder of `place`.
   bool MakeFolders(const std::vector<std::string>& place, std::string* error);
 
-  // A file being written: Commit puts it at its place; dropping it uncommitted removes it.
-  class NewFile {
-   public:
-    NewFile(NewFile&& other) noexcept;
-    NewFile& operator=(NewFile&& other) = delete;
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-    ~NewFile();
-
-    bool Write(const char* data, size_t size, std::string* error);
-    // Sets the permission bits (when given) and the modification time, then renames the file
-    // into place.
-    bool Commit(std::optional<uint32_t> mode, int64_t modified_ns, std::string* error);
-
-   private:
-    friend class ConfinedFolder;
-    NewFile(int folder_fd, int fd, std::string temporary, std::string name)
-        : folder_fd_(folder_fd),
-          fd_(fd),
-          temporary_(std::move(temporary)),
-          name_(std::move(name)) {}
-    void Abandon();
-
-    int folder_fd_;
-    int fd_;
-    std::string temporary_;
-    std::string name_;
-  };
-
-  // Starts the file at `place`, creating its missing folders.
-  std::optional<NewFile> CreateFile(const std::vector<std::string>& place, std::string* error);
+  // Starts the file at `place`, creating its missing folders; its Commit puts it there.
+  std::optional<StagedFile> CreateFile(const std::vector<std::string>& place, std::string* error);
 
   // Makes a symbolic link at `place` with the text `target`, creating its missing folders and
   // replacing what is there (a folder cannot be replaced).

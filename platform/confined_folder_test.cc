@@ -23,9 +23,10 @@ class ConfinedFolderTest : public ::testing::Test {
   }
   bool Write(const std::vector<std::string>& place, const std::string& data,
              std::optional<uint32_t> mode = std::nullopt) {
-    std::optional<ConfinedFolder::NewFile> file = folder_->CreateFile(place, &error_);
+    std::optional<StagedFile> file = folder_->CreateFile(place, &error_);
     return file && file->Write(data.data(), data.size(), &error_) &&
-           file->Commit(mode, kApril2002, &error_);
+           (!mode || file->file().SetMode(*mode)) && file->file().SetModified(kApril2002) &&
+           file->Commit(&error_);
   }
   bool OutsideIsEmpty() { return fs::is_empty(dir_.File("outside")); }
 
@@ -49,7 +50,7 @@ TEST_F(ConfinedFolderTest, WritesFilesWithTheirFoldersModeAndTime) {
 
 TEST_F(ConfinedFolderTest, AFileDroppedBeforeCommitLeavesNothing) {
   {
-    std::optional<ConfinedFolder::NewFile> file = folder_->CreateFile({"x"}, &error_);
+    std::optional<StagedFile> file = folder_->CreateFile({"x"}, &error_);
     ASSERT_TRUE(file) << error_;
     ASSERT_TRUE(file->Write("part", 4, &error_));
   }

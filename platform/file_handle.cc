@@ -46,6 +46,26 @@ std::optional<FileHandle> FileHandle::CreateNewForWriting(const std::string& pat
   return FileHandle(fd);
 }
 
+std::optional<FileHandle> FileHandle::CreateNewAt(int folder_fd, const std::string& name) {
+  int fd =
+      ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return std::nullopt;
+  return FileHandle(fd);
+}
+
+std::optional<FileHandle> FileHandle::OpenOrCreateReplacingLink(const std::string& path) {
+  std::optional<FileHandle> handle = Open(path, O_WRONLY | O_CREAT | O_NOFOLLOW);
+  if (handle || errno != ELOOP) return handle;
+  // O_NOFOLLOW reports a link as ELOOP. Removing it and creating exclusively fails safely when
+  // someone puts another link there in between.
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode) ||
+      ::unlink(path.c_str()) != 0) {
+    return std::nullopt;
+  }
+  return CreateNewForWriting(path);
+}
+
 FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {

@@ -27,6 +27,13 @@ class FileHandle {
   static std::optional<FileHandle> OpenOrCreateForWriting(const std::string& path);
   // A new empty file for writing; fails when anything of that name exists already.
   static std::optional<FileHandle> CreateNewForWriting(const std::string& path);
+  // A new empty file `name` in the open folder `folder_fd`, as CreateNewForWriting; errno tells
+  // why it failed (EEXIST: the name is taken).
+  static std::optional<FileHandle> CreateNewAt(int folder_fd, const std::string& name);
+  // An existing regular file for writing, or a new empty one, as OpenOrCreateForWriting, except
+  // that a symbolic link at `path` is never followed: it is replaced by a new file, so that a
+  // link planted under the name cannot lead the write to the file it points at.
+  static std::optional<FileHandle> OpenOrCreateReplacingLink(const std::string& path);
 
   FileHandle(FileHandle&& other) noexcept;
   FileHandle& operator=(FileHandle&& other) noexcept;

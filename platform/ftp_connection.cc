@@ -12,6 +12,8 @@
 
 #include "platform/ascii.h"
 #include "platform/curl_support.h"
+#include "platform/outside_text.h"
+#include "platform/staged_file.h"
 
 namespace vx {
 namespace {
@@ -98,20 +100,9 @@ bool OffersMlst(const std::string& replies) {
   return false;
 }
 
-struct Download {
-  std::string path;
-  File file;
-  bool failed = false;
-};
-
 size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
-  auto* download = static_cast<Download*>(user);
-  if (!download->file) download->file.reset(std::fopen(download->path.c_str(), "wb"));
-  if (!download->file) {
-    download->failed = true;
-    return 0;
-  }
-  return std::fwrite(data, size, count, download->file.get()) * size;
+  std::string ignored;
+  return static_cast<StagedFile*>(user)->Write(data, size * count, &ignored) ? size * count : 0;
 }
 
 }  // namespace
@@ -238,7 +229,9 @@ std::string FtpConnection::Url(const std::string& absolute_path) const {
 }
 
 bool FtpConnection::Command(const std::string& command) {
-  if (!connected_) return false;
+  // A line break would end the command and start one of the text's choosing (a name from a
+  // listing reaches DELE too).
+  if (!connected_ || HoldsLineBreakOrNul(command)) return false;
   Request request(*this, ServerUrl());
   Slist quote;
   Append(quote, command);
@@ -291,20 +284,16 @@ bool FtpConnection::PutFile(const std::string& local_path, const std::string& re
 bool FtpConnection::GetFile(const std::string& remote_name, const std::string& local_path) {
   if (!connected_) return false;
   // Received into a side file that replaces the local file only when complete, so that a
-  // broken transfer does not destroy what was there.
-  Download download{local_path + ".vxpart", nullptr, false};
+  // broken transfer does not destroy what was there; it is made exclusively under a name nobody
+  // can plant a link at beforehand.
+  std::string error;
+  std::optional<StagedFile> download = StagedFile::Create(local_path, &error);
+  if (!download) return false;
   Request request(*this, Url(Absolute(remote_name)));
   curl_easy_setopt(request.handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   curl_easy_setopt(request.handle, CURLOPT_WRITEFUNCTION, &WriteToFile);
-  curl_easy_setopt(request.handle, CURLOPT_WRITEDATA, &download);
-  bool received = request.Perform() && !download.failed;
-  if (received && !download.file) download.file.reset(std::fopen(download.path.c_str(), "wb"));
-  bool complete = received && download.file && std::fflush(download.file.get()) == 0;
-  download.file.reset();
-  std::error_code error;
-  if (complete) std::filesystem::rename(download.path, local_path, error);
-  if (!complete || error) std::filesystem::remove(download.path, error);
-  return complete && !error;
+  curl_easy_setopt(request.handle, CURLOPT_WRITEDATA, &*download);
+  return request.Perform() && download->Commit(&error);
 }
 
 std::optional<std::vector<FtpListEntry>> FtpConnection::List(const std::string& folder) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/outside_text.h"
 #include "platform/run_command.h"
 #include "platform/secret_file.h"
 
@@ -32,9 +33,8 @@ bool ConnectShare(const ShareConnection& share, const std::string& scratch_dir,
     return false;
   }
   // A line break would add options of the caller's choosing to the file.
-  if (share.user.find('\n') != std::string::npos ||
-      share.password.find('\n') != std::string::npos) {
-    *error = "a user name or password cannot hold a line break";
+  if (HoldsLineBreakOrNul(share.user) || HoldsLineBreakOrNul(share.password)) {
+    *error = "a user name or password cannot hold a line break or NUL";
     return false;
   }
   std::string credentials = WriteCredentials(share, scratch_dir);
@@ -42,9 +42,10 @@ bool ConnectShare(const ShareConnection& share, const std::string& scratch_dir,
     *error = "cannot write the credentials file in " + scratch_dir;
     return false;
   }
-  std::vector<std::string> argv = {ExternalCommand("mount"),    "-t",        "cifs",
-                                   SlashedRemote(share.remote), share.local, "-o",
-                                   "credentials=" + credentials};
+  // "--" keeps a share or mount point that begins with "-" an operand, never an option.
+  std::vector<std::string> argv = {
+      ExternalCommand("mount"),    "-t",       "cifs", "-o", "credentials=" + credentials, "--",
+      SlashedRemote(share.remote), share.local};
   int code = RunCommand(argv);
   unlink(credentials.c_str());
   if (code != 0) {
@@ -57,6 +58,8 @@ bool ConnectShare(const ShareConnection& share, const std::string& scratch_dir,
 bool DisconnectShare(const std::string& target, bool force, std::string* error) {
   std::vector<std::string> argv = {ExternalCommand("umount")};
   if (force) argv.push_back("--lazy");
+  // "--" keeps a mount point such as "-a" an operand, never an option.
+  argv.push_back("--");
   argv.push_back(target.find('\\') != std::string::npos ? SlashedRemote(target) : target);
   int code = RunCommand(argv);
   if (code != 0) {

@@ -147,6 +147,11 @@ constexpr ValueInfo kValues[] = {
      "password scrambling: the multiplier, taken as a 16-bit number"},
     {"iScrambleAddend", ValueKind::kNumber, ValueKey::kConfig, "22719", 0, 65535, 0, -1,
      "password scrambling: the addend, taken as a 16-bit number"},
+    {"iUnzipMaxMB", ValueKind::kNumber, ValueKey::kConfig, "512", 1, kMaxNumber, 0, -1,
+     "unzip jobs: the most MiB one extraction may write, counted as written; an extraction that "
+     "reaches it, or the free space of its folder, stops, fails and removes its partial file"},
+    {"iUnzipMaxEntries", ValueKind::kNumber, ValueKey::kConfig, "65535", 1, kMaxNumber, 0, -1,
+     "unzip jobs: the most entries an archive may hold; from one with more nothing is extracted"},
     {"bServiceActive", ValueKind::kFlag, ValueKey::kNtService, "", 1, 0, 0, -1,
      "written by the service: 1 running, 0 stopped"},
     {"bJobsSuspended", ValueKind::kFlag, ValueKey::kNtService, "", 1, 0, 0, -1,

@@ -23,6 +23,8 @@ class FtpTestServer {
   std::string root() const { return dir_.File("root"); }
   // Proxy mode: the targets of the CONNECT requests tunnelled so far, one a line.
   std::string Connects() const { return ReadWholeFile(dir_.File("connects")); }
+  // FTP modes: every command line the server received so far, one a line ("" before the first).
+  std::string Commands() const { return ReadWholeFile(dir_.File("commands")); }
 
  private:
   TempDir dir_;

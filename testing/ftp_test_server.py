@@ -7,7 +7,8 @@ neither MLST nor MLSD, so clients list with LIST; "silent" accepts connections a
 TLS (AUTH TLS) on the control and data connections, with the certificate CERT and its key KEY;
 "ftps" speaks TLS from the first byte (implicit TLS) with them; "proxy" is no FTP server but an
 HTTP proxy that tunnels CONNECT requests to 127.0.0.1 (and nowhere else) and appends each
-request's target ("127.0.0.1:PORT") as a line to DIR/connects.
+request's target ("127.0.0.1:PORT") as a line to DIR/connects. The FTP modes append every
+command line they receive to DIR/commands.
 The user "tester" with the password "secret" logs in to DIR/root (created when missing) with
 every permission. The server picks a free port and writes it into DIR/port once it listens.
 """
@@ -88,6 +89,17 @@ def proxy(folder):
         threading.Thread(target=tunnel, args=(folder, client), daemon=True).start()
 
 
+class RecordingMixin:
+    """Appends each command line the server receives to the folder's "commands" file."""
+
+    record_folder = None
+
+    def pre_process_command(self, line, cmd, arg):
+        with open(os.path.join(self.record_folder, "commands"), "a") as f:
+            f.write(line + "\n")
+        super().pre_process_command(line, cmd, arg)
+
+
 class DroppingDTPHandler(DTPHandler):
     def push_with_producer(self, producer):
         self.close()
@@ -143,6 +155,8 @@ def main():
     if mode == "list":
         handler.proto_cmds = {name: info for name, info in handler.proto_cmds.items()
                               if name not in ("MLST", "MLSD")}
+    handler = type("Recording" + handler.__name__, (RecordingMixin, handler),
+                   {"record_folder": folder})
     server = FTPServer(("127.0.0.1", 0), handler)
     announce(folder, server.socket.getsockname()[1])
     server.serve_forever()

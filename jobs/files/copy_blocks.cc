@@ -11,7 +11,11 @@ std::optional<FileHandle> CreateCopyTarget(const std::string& target, const File
   // file out at its close, as it guards files that are rewritten in place.
   std::optional<FileHandle> created = FileHandle::CreateNewForWriting(target);
   if (created) return created;
-  std::optional<FileHandle> out = FileHandle::OpenOrCreateForWriting(target);
+  // A link to the source is refused like the source itself: replacing it would succeed, but
+  // a copy onto the file it reads from is a mistake to report.
+  std::optional<FileInfo> named = StatFile(target);
+  if (named && named->device == source.device && named->inode == source.inode) return std::nullopt;
+  std::optional<FileHandle> out = FileHandle::OpenOrCreateReplacingLink(target);
   if (!out) return std::nullopt;
   std::optional<FileInfo> info = out->Info();
   if (!info || (info->device == source.device && info->inode == source.inode)) return std::nullopt;

@@ -13,10 +13,11 @@ namespace vx {
 
 // The two halves every file copy of the jobs shares.
 
-// Opens `target` for writing, creating it when missing, and empties it. Refuses (nullopt,
-// nothing changed) when the target is the very file `source` describes, or a hard link of it:
-// without share modes nothing else stops a copy onto itself, and emptying the target would then
-// destroy the source.
+// Opens `target` for writing, creating it when missing, and empties it; a link at `target` is
+// replaced by the new file, never written through (in a shared folder anyone may plant one).
+// Refuses (nullopt, nothing changed) when the target is the very file `source` describes, or a hard
+// link of it: without share modes nothing else stops a copy onto itself, and emptying the target
+// would then destroy the source.
 std::optional<FileHandle> CreateCopyTarget(const std::string& target, const FileInfo& source);
 
 // The newer-only test: true when `target` is a file whose packed date is the same as or later

@@ -1,11 +1,13 @@
 #include "jobs/files/copy_job.h"
 
+#include <set>
+
 #include "jobs/files/alternate_copy.h"
+#include "jobs/files/copied_sources.h"
 #include "jobs/files/copy_target.h"
 #include "jobs/files/file_job_lists.h"
 #include "jobs/files/file_pass.h"
 #include "jobs/files/path_parts.h"
-#include "jobs/files/shell_delete.h"
 
 namespace vx {
 namespace {
@@ -48,14 +50,15 @@ bool CopyPair(HandlerContext& handler, const CopyValues& values, const std::stri
   return copied && walked;
 }
 
-// Deletes the sources of a job whose every pair succeeded; the job's result, changed only by
-// a delete pass.
+// Deletes the sources of a job whose every pair succeeded, of a single file or a folder tree
+// only what was copied; the job's result, changed only by a delete pass.
 bool DeleteSources(HandlerContext& handler, const CopyValues& values,
-                   const std::vector<std::string>& sources, bool result) {
+                   const std::vector<std::string>& sources, const std::set<std::string>& copied,
+                   bool result) {
   const std::string& job = values.pass.job_name;
   for (const std::string& source : sources) {
     if (values.subfolders || NamePart(source).find('*') == std::string::npos) {
-      bool deleted = ShellDeleteFiles(source, handler.use_recycle_bin, handler.trash);
+      bool deleted = DeleteCopiedSources(source, copied, handler.use_recycle_bin, handler.trash);
       if (!handler.debug) continue;
       handler.log.Log(
           values.subfolders
@@ -84,6 +87,8 @@ JobOutcome CopyFilesJob(HandlerContext& handler, const JobRun& run) {
                                                        : JobOutcome::kFailed;
   }
   CopyValues values = ReadCopyValues(store, job);
+  std::set<std::string> copied;
+  values.pass.copied = &copied;
   bool result = false;
   bool every_pair = true;
   int pairs = 0;
@@ -98,7 +103,7 @@ JobOutcome CopyFilesJob(HandlerContext& handler, const JobRun& run) {
   }
   // Without a single pair nothing was copied, so nothing may be deleted.
   if (values.delete_sources && every_pair && pairs > 0) {
-    result = DeleteSources(handler, values, sources, result);
+    result = DeleteSources(handler, values, sources, copied, result);
   }
   return result ? JobOutcome::kSucceeded : JobOutcome::kFailed;
 }

@@ -193,6 +193,46 @@ TEST_F(FileJobsTest, CopyWithSubfoldersAndSourceDeletion) {
               HasSubstr(JobLine("Debug: . Source file: " + Path("in/*.*") + " deleted")));
 }
 
+TEST_F(FileJobsTest, CopyWithSubfoldersDeletesOnlyTheSourcesItCopied) {
+  fs::create_directories(Path("in/sub/.private"));
+  fs::create_directories(Path("in/.cache"));
+  for (const char* name : {"in/a.txt", "in/.hidden", "in/old.log", "in/sub/b", "in/sub/.h",
+                           "in/sub/old.dat", "in/sub/.private/p", "in/.cache/c"}) {
+    WriteWholeFile(Path(name), name);
+  }
+  LocalDateTime born = LocalTimeOf(StatFile(Path("in/a.txt"))->created_ns);
+  int64_t today = born.DayNumber() + 100;
+  fixture_.clock().Set(LocalDateTime::FromDayNumber(today).PlusMilliseconds(3'600'000));
+  for (const char* name : {"in/a.txt", "in/.hidden", "in/old.log", "in/sub/b", "in/sub/.h",
+                           "in/sub/old.dat", "in/sub/.private/p", "in/.cache/c"}) {
+    int days = std::string(name).find("old") != std::string::npos ? 20 : 3;
+    std::optional<FileHandle> file = FileHandle::OpenForWriting(Path(name));
+    ASSERT_TRUE(file->SetModified(*InstantOf(LocalDateTime::FromDayNumber(today - days))));
+  }
+  EXPECT_TRUE(Run(CopyFilesJob, {{"sSysSourceFileName0", Path("in/*.*")},
+                                 {"sSysTargetFileName0", Path("out/")},
+                                 {"bFileDoSubdirs", "1"},
+                                 {"bFileDelSource", "1"},
+                                 {"iDaysSelNum", "7"}}));
+  EXPECT_EQ(TreeOf(Path("out")), (std::vector<std::string>{"a.txt", "sub", "sub/b"}));
+  // Hidden files, hidden folders and the files the age filter passed over stay.
+  EXPECT_EQ(TreeOf(Path("in")),
+            (std::vector<std::string>{".cache", ".cache/c", ".hidden", "old.log", "sub", "sub/.h",
+                                      "sub/.private", "sub/.private/p", "sub/old.dat"}));
+}
+
+TEST_F(FileJobsTest, ACopyReplacesALinkPlantedAtItsTargetInsteadOfWritingThroughIt) {
+  WriteWholeFile(Path("in/a.txt"), "copied");
+  WriteWholeFile(Path("victim"), "root only");
+  fs::create_directory(Path("out"));
+  fs::create_symlink(Path("victim"), Path("out/a.txt"));
+  EXPECT_TRUE(Run(CopyFilesJob, {{"sSysSourceFileName0", Path("in/a.txt")},
+                                 {"sSysTargetFileName0", Path("out/")}}));
+  EXPECT_EQ(ReadWholeFile(Path("victim")), "root only");
+  EXPECT_FALSE(fs::is_symlink(Path("out/a.txt")));
+  EXPECT_EQ(ReadWholeFile(Path("out/a.txt")), "copied");
+}
+
 TEST_F(FileJobsTest, NewerOnlyWithEqualDatesFails) {
   WriteWholeFile(Path("in/a.txt"), "a");
   Values job = {{"sSysSourceFileName0", Path("in/a.txt")},

@@ -128,6 +128,7 @@ class FilePass {
     Debug("Debug: . File: " + source + " copy" + SuccessText(copied) +
           (settings_.unique_names ? " to: " + target : ""));
     Entry(kOpFileCopy, source, copied, target);
+    if (copied && settings_.copied) settings_.copied->insert(source);
     return copied;
   }
 

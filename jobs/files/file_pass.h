@@ -2,6 +2,7 @@
 #define VANTORIX_JOBS_FILES_FILE_PASS_H_
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct PassSettings {
   // transfer type set before each file (0 binary, 1 ASCII, other values leave it).
   FtpConnection* ftp = nullptr;
   int32_t transfer_type = 0;
+  // Copy only: when given, the source path of every file copied is added, so that a source
+  // deletion afterwards can take exactly those.
+  std::set<std::string>* copied = nullptr;
 };
 
 // " successful" or " failed": how the file jobs' debug lines end.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "jobs/files/dated_names.h"
 #include "jobs/files/file_job_lists.h"
@@ -13,6 +15,7 @@
 #include "platform/ascii.h"
 #include "platform/directory.h"
 #include "platform/ftp_connection.h"
+#include "runtime/sendable_value.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/password_scramble.h"
 #include "store/scramble_settings.h"
@@ -81,6 +84,7 @@ class FtpRun {
     delete_source_ = store_.ReadFlag(job_, "bFTPDeleteSource", false);
     server_dir_ = Apostrophes(store_.ReadText(job_, "sServerDir", ""));
 
+    if (!AllSendable(settings)) return false;
     FtpConnection ftp(settings, handler_.pump,
                       [this](const std::string& state) { Debug("Debug:  FTP: " + state, ""); });
     ftp_ = &ftp;
@@ -107,6 +111,27 @@ class FtpRun {
  private:
   std::string FileEntry(int n) {
     return Apostrophes(store_.ReadText(job_, "sFTPFile" + std::to_string(n), ""));
+  }
+
+  // Every text of the job that can reach the server, checked before anything is sent.
+  bool AllSendable(const FtpSettings& settings) {
+    std::vector<std::pair<std::string, std::string>> values = {{"sFTPServer", settings.host},
+                                                               {"sFTPUserId", settings.user},
+                                                               {"sFTPPassword", settings.password},
+                                                               {"sFTPProxy", settings.proxy},
+                                                               {"sServerDir", server_dir_}};
+    for (const char* list : {"sFTPFile", "sFTPTarget"}) {
+      for (int n = 0; n < kMaxFileListEntries; ++n) {
+        std::string name = list + std::to_string(n);
+        std::string value = store_.ReadText(job_, name, "");
+        if ((value.empty() && n > 0) || value == "<nil>") break;
+        values.emplace_back(name, value);
+      }
+    }
+    for (const auto& [name, value] : values) {
+      if (!SendableValue(handler_.log, job_, "FTP", name, value)) return false;
+    }
+    return true;
   }
 
   void Debug(const std::string& line) { Debug(line, job_); }

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/directory.h"
 #include "store/password_scramble.h"
 #include "testing/ftp_test_server.h"
 #include "testing/handler_fixture.h"
+#include "testing/test_name.h"
 
 namespace vx {
 namespace {
@@ -369,6 +372,71 @@ TEST_F(FtpJobTest, ADroppedDataConnectionFailsTheDownloadAndKeepsTheLocalFile) {
   EXPECT_EQ(ReadWholeFile(Local("big.bin")), "before");
   EXPECT_EQ(TreeOf(Local("")), std::vector<std::string>{"big.bin"});
 }
+
+TEST_F(FtpJobTest, ADownloadNeverWritesThroughALinkPlantedAtItsTemporaryOrItsFinalName) {
+  WriteWholeFile(Remote("up.txt"), "from the server");
+  WriteWholeFile(Remote("down.txt"), "also from the server");
+  WriteWholeFile(Local("victim"), "root only");
+  fs::create_symlink(Local("victim"), Local("up.txt.vxpart"));
+  fs::create_symlink(Local("victim"), Local("down.txt"));
+  EXPECT_TRUE(
+      Run({{"sFTPFile0", "up.txt"}, {"sFTPFile1", "down.txt"}, {"sFTPTarget0", Local("")}}));
+  EXPECT_EQ(ReadWholeFile(Local("victim")), "root only");
+  EXPECT_FALSE(fs::is_symlink(Local("up.txt")));
+  EXPECT_EQ(ReadWholeFile(Local("up.txt")), "from the server");
+  EXPECT_FALSE(fs::is_symlink(Local("down.txt")));
+  EXPECT_EQ(ReadWholeFile(Local("down.txt")), "also from the server");
+  // The planted link stays as it was and no temporary file is left behind.
+  EXPECT_EQ(fs::read_symlink(Local("up.txt.vxpart")), Local("victim"));
+  EXPECT_EQ(ListDirectory(Local("")),
+            (std::vector<std::string>{"down.txt", "up.txt", "up.txt.vxpart", "victim"}));
+}
+
+struct LineBreakCase {
+  const char* what;
+  Values values;
+  const char* refused;
+};
+
+void PrintTo(const LineBreakCase& c, std::ostream* os) { *os << c.what; }
+
+class FtpLineBreakTest : public FtpJobTest, public ::testing::WithParamInterface<LineBreakCase> {};
+
+TEST_P(FtpLineBreakTest, IsRefusedWithALineAndNothingReachesTheServer) {
+  const LineBreakCase& c = GetParam();
+  WriteWholeFile(Remote("victim"), "keep");
+  WriteWholeFile(Local("a.txt"), "alpha");
+  Values values = c.values;
+  for (auto& [name, value] : values) {
+    if (value == "LOCAL") value = Local("a.txt");
+  }
+  EXPECT_FALSE(Run(values));
+  EXPECT_EQ(ReadWholeFile(Remote("victim")), "keep");
+  EXPECT_EQ(server_.Commands(), "");
+  EXPECT_THAT(fixture_.JobLog(),
+              HasSubstr(JobLine(std::string("Job  FTP: ") + c.refused +
+                                " holds a line break or NUL character: refused, nothing sent")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FtpLineBreakTest,
+    ::testing::Values(
+        LineBreakCase{"an upload target with a command after a line break",
+                      {{"iFTPGetOrSend", "1"},
+                       {"sFTPFile0", "LOCAL"},
+                       {"sFTPTarget0", "/up\r\nDELE /victim"}},
+                      "sFTPTarget0"},
+        LineBreakCase{
+            "a server folder with a bare line feed",
+            {{"sServerDir", "in\nDELE /victim"}, {"sFTPFile0", "a.txt"}, {"sFTPTarget0", "/tmp"}},
+            "sServerDir"},
+        LineBreakCase{"a remote file name to delete",
+                      {{"iFTPGetOrSend", "2"}, {"sFTPFile0", "x\rDELE /victim"}},
+                      "sFTPFile0"},
+        LineBreakCase{"the user name",
+                      {{"sFTPUserId", "tester\r\nDELE /victim"}, {"sFTPFile0", "a.txt"}},
+                      "sFTPUserId"}),
+    NameFromWhat());
 
 }  // namespace
 }  // namespace vx

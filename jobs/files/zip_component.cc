@@ -1,6 +1,8 @@
 #include "jobs/files/zip_component.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -8,7 +10,9 @@
 #include "jobs/files/wildcard_match.h"
 #include "jobs/files/zip_entry_path.h"
 #include "platform/confined_folder.h"
+#include "platform/disk_space.h"
 #include "platform/file_info.h"
+#include "platform/staged_file.h"
 #include "platform/zip_archive.h"
 
 namespace vx {
@@ -28,6 +32,17 @@ bool DiskCopyIsCurrent(const FileInfo& disk, const ZipEntryInfo& entry) {
   return seconds >= entry.modified_ns / kNsPerSecond;
 }
 
+// Gives the extracted file the entry's permission bits (no set-id or sticky bits) and time, then
+// puts it in place.
+bool Finish(StagedFile& file, const ZipEntryInfo& entry, std::string* error) {
+  if ((entry.unix_mode && !file.file().SetMode(*entry.unix_mode & 0777)) ||
+      !file.file().SetModified(entry.modified_ns)) {
+    *error = entry.name + ": " + std::strerror(errno);
+    return false;
+  }
+  return file.Commit(error);
+}
+
 }  // namespace
 
 void TBrellZip::Reset() {
@@ -35,6 +50,7 @@ void TBrellZip::Reset() {
   error_text_.clear();
   refused_.clear();
   problems_.clear();
+  limit_text_.clear();
 }
 
 void TBrellZip::Problem(std::string text) {
@@ -113,6 +129,13 @@ bool TBrellZip::Add() {
   return true;
 }
 
+std::string TBrellZip::LimitReached(const std::string& entry, bool free_space_bound) const {
+  std::string limit = free_space_bound ? "the free space of " + ExtrBaseDir
+                                       : std::to_string(ExtrOptions.ExtrMaxBytes) + " bytes";
+  return "extracting " + ZipFilename + " would write more than " + limit +
+         ": stopped, the partial file " + entry + " removed";
+}
+
 bool TBrellZip::Extract() {
   Reset();
   std::string error;
@@ -122,7 +145,19 @@ bool TBrellZip::Extract() {
   if (!folder) return Fail("cannot open the extraction folder " + error);
 
   int64_t count = reader->EntryCount();
-  for (int64_t index = 0; index < count; ++index) {
+  if (count > ExtrOptions.ExtrMaxEntries) {
+    limit_text_ = ZipFilename + " holds " + std::to_string(count) + " entries, more than the " +
+                  std::to_string(ExtrOptions.ExtrMaxEntries) + " allowed: nothing extracted";
+    return Fail(limit_text_);
+  }
+  // What may still be written: the limit, and never more than the disk has free.
+  uint64_t budget = ExtrOptions.ExtrMaxBytes;
+  bool free_space_bound = false;
+  if (std::optional<uint64_t> free = FreeDiskBytes(ExtrBaseDir); free && *free < budget) {
+    budget = *free;
+    free_space_bound = true;
+  }
+  for (int64_t index = 0; index < count && limit_text_.empty(); ++index) {
     if (OnProgress) OnProgress();
     ZipEntryInfo entry;
     if (!reader->Entry(index, &entry, &error)) {
@@ -178,16 +213,22 @@ bool TBrellZip::Extract() {
     bool written = false;
     if (entry.symlink) {
       written = folder->MakeLink(place, link_target, &error);
-    } else if (std::optional<ConfinedFolder::NewFile> file = folder->CreateFile(place, &error)) {
+    } else if (std::optional<StagedFile> file = folder->CreateFile(place, &error)) {
       int blocks = 0;
       written = reader->ReadEntry(
                     index,
                     [&](const char* data, size_t size) {
                       if (++blocks % kBlocksPerProgress == 0 && OnProgress) OnProgress();
+                      if (size > budget) {
+                        limit_text_ = LimitReached(entry.name, free_space_bound);
+                        error = limit_text_;
+                        return false;
+                      }
+                      budget -= size;
                       return file->Write(data, size, &error);
                     },
                     &error) &&
-                file->Commit(entry.unix_mode, entry.modified_ns, &error);
+                Finish(*file, entry, &error);
     }
     if (written) {
       ++success_count_;
@@ -195,6 +236,7 @@ bool TBrellZip::Extract() {
       Problem(entry.name + ": " + error);
     }
   }
+  if (!limit_text_.empty()) return Fail(limit_text_);
   if (!refused_.empty() || !problems_.empty()) {
     return Fail(std::to_string(refused_.size() + problems_.size()) + " entries of " + ZipFilename +
                 " not extracted, " + std::to_string(refused_.size()) + " of them refused");

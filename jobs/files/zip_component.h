@@ -1,7 +1,9 @@
 #ifndef VANTORIX_JOBS_FILES_ZIP_COMPONENT_H_
 #define VANTORIX_JOBS_FILES_ZIP_COMPONENT_H_
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,11 @@ struct TZipExtrOptions {
   // Only replace existing files that are older than their entries, and create nothing new
   // (unzip -fo).
   bool ExtrFreshen = false;
+  // The most bytes one extraction may write, counted as they are written (an archive's declared
+  // sizes may lie); the free space of ExtrBaseDir's file system at the start bounds it too.
+  uint64_t ExtrMaxBytes = std::numeric_limits<uint64_t>::max();
+  // The most entries an archive may hold for anything to be extracted from it.
+  int64_t ExtrMaxEntries = std::numeric_limits<int64_t>::max();
 };
 
 // The zip component of the zip and unzip jobs: the caller sets the properties and calls Add or
@@ -57,7 +64,10 @@ class TBrellZip {
   // when the archive cannot be read or written, or a file could not be added (the others are).
   bool Add();
   // Extracts ZipFilename into ExtrBaseDir, which must exist. False when the archive cannot be
-  // read, or any selected entry was refused or could not be written (the others are).
+  // read, or any selected entry was refused or could not be written (the others are). An
+  // archive with more entries than ExtrMaxEntries is not extracted at all; an extraction that
+  // would write more than ExtrMaxBytes or the free space stops there, and the file it was
+  // writing is removed (LimitText() says which limit).
   bool Extract();
 
   // Files added or entries written (folders included) by the last operation.
@@ -69,6 +79,8 @@ class TBrellZip {
   // "<file or entry>: <why>" for each file or entry that the last operation could not handle,
   // refused entries apart.
   const std::vector<std::string>& Problems() const { return problems_; }
+  // Why the last Extract stopped at a limit; empty when it did not.
+  const std::string& LimitText() const { return limit_text_; }
 
  private:
   void Reset();
@@ -78,11 +90,14 @@ class TBrellZip {
   // Whether FSpecArgs selects the entry named `name`.
   bool Selected(const std::string& name) const;
   std::string StoredName(const std::string& path) const;
+  // The limit text for the entry `entry`, stopped by the free space or by ExtrMaxBytes.
+  std::string LimitReached(const std::string& entry, bool free_space_bound) const;
 
   int success_count_ = 0;
   std::string error_text_;
   std::vector<std::string> refused_;
   std::vector<std::string> problems_;
+  std::string limit_text_;
 };
 
 }  // namespace vx

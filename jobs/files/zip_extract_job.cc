@@ -1,13 +1,26 @@
 #include "jobs/files/zip_extract_job.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "jobs/files/file_job_lists.h"
 #include "jobs/files/zip_component.h"
 #include "jobs/files/zip_dated_names.h"
 #include "platform/directory.h"
 #include "platform/file_info.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/store_source.h"
 
 namespace vx {
+namespace {
+
+// The defaults of iUnzipMaxMB and iUnzipMaxEntries: room for what scheduled unzips of deliveries
+// commonly write, while a 1 GiB file packed into 1 MB is stopped; larger archives need a raised
+// setting.
+constexpr int32_t kMaxMB = 512;
+constexpr int32_t kMaxEntries = 65535;
+
+}  // namespace
 
 bool UnzipHandler(HandlerContext& handler, const std::string& job_name) {
   auto debug = [&](const std::string& line) {
@@ -45,6 +58,11 @@ bool UnzipHandler(HandlerContext& handler, const std::string& job_name) {
   zip.ExtrOptions.ExtrOverWrite = store.ReadFlag(job_name, "bUZipOverwrite", false);
   zip.ExtrOptions.ExtrDirNames = store.ReadFlag(job_name, "bUZipDirNames", true);
   zip.ExtrOptions.ExtrFreshen = store.ReadFlag(job_name, "bUZipFreshen", false);
+  TBrellRegIniFile config(handler.source, kRootKey);
+  zip.ExtrOptions.ExtrMaxBytes = static_cast<uint64_t>(std::max<int32_t>(
+                                     config.ReadNumber("Config", "iUnzipMaxMB", kMaxMB), 0))
+                                 << 20;
+  zip.ExtrOptions.ExtrMaxEntries = config.ReadNumber("Config", "iUnzipMaxEntries", kMaxEntries);
   zip.ZipFilename = store.ReadText(job_name, "sUnzipFile", "");
   zip.Unattended = true;
   if (!store.ReadFlag(job_name, "bUZipAllFiles", true)) {
@@ -55,6 +73,7 @@ bool UnzipHandler(HandlerContext& handler, const std::string& job_name) {
 
   debug("Debug:  Unzip: file " + zip.ZipFilename + " extract to: " + zip.ExtrBaseDir);
   bool result = zip.Extract();
+  if (!zip.LimitText().empty()) handler.log.Log("Job  Unzip: " + zip.LimitText(), job_name);
   for (const std::string& name : zip.RefusedEntries()) {
     handler.log.Log(
         "Job  Unzip: entry refused, it would be written outside " + zip.ExtrBaseDir + ": " + name,

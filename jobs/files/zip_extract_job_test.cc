@@ -142,5 +142,41 @@ TEST_F(UnzipHandlerTest, ZipSlipEntriesAreLoggedAndFailTheJob) {
                                                    "slip.zip not extracted, 1 of them refused")));
 }
 
+TEST_F(UnzipHandlerTest, AZipBombStopsAtTheByteLimitWithALineAndLeavesNoPartialFile) {
+  // 5 MiB of zeros pack into a few KiB; the limit lowered to 1 MiB shows what a 1 GiB file
+  // would do against the default.
+  ASSERT_EQ(RunToEnd({"sh", "-c",
+                      "cd " + root_ + "src && head -c 5242880 /dev/zero > zeros && " +
+                          "zip -q ../bomb.zip a.txt zeros && rm zeros"}),
+            0);
+  ASSERT_LT(fs::file_size(root_ + "bomb.zip"), 64u * 1024);
+  fs::create_directories(root_ + "out");
+  Job({{"sUnzipFile", root_ + "bomb.zip"}, {"sUnzipDest", root_ + "out"}});
+  fixture_.Set("Config", {{"iUnzipMaxMB", "1"}});
+  EXPECT_FALSE(Run());
+  EXPECT_THAT(fixture_.JobLog(),
+              HasSubstr(Debug("Job  Unzip: extracting " + root_ +
+                              "bomb.zip would write more than 1048576 bytes: stopped, the partial "
+                              "file zeros removed")));
+  // What came before the limit stays; the partial file and its temporary name are gone.
+  EXPECT_EQ(TreeOf(root_ + "out"), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(UnzipHandlerTest, AnArchiveWithMoreEntriesThanTheLimitExtractsNothing) {
+  fs::create_directories(root_ + "out");
+  Job({{"sUnzipDest", root_ + "out"}});
+  fixture_.Set("Config", {{"iUnzipMaxEntries", "2"}});
+  EXPECT_FALSE(Run());
+  EXPECT_THAT(
+      fixture_.JobLog(),
+      HasSubstr(Debug("Job  Unzip: " + root_ +
+                      "in.zip holds 3 entries, more than the 2 allowed: nothing extracted")));
+  EXPECT_EQ(TreeOf(root_ + "out"), std::vector<std::string>{});
+
+  fixture_.Set("Config", {{"iUnzipMaxEntries", "3"}});
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Files(root_ + "out"), (std::vector<std::string>{"a.txt", "sub/b.txt"}));
+}
+
 }  // namespace
 }  // namespace vx

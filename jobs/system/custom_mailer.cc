@@ -1,6 +1,7 @@
 #include "jobs/system/custom_mailer.h"
 
 #include "platform/command_line.h"
+#include "platform/outside_text.h"
 #include "store/brell_reg_ini_file.h"
 
 namespace vx {
@@ -10,6 +11,10 @@ bool StartCustomMailer(const MailEnvironment& env, const std::vector<std::string
   std::string program = store.ReadText("Email", "sCustomEmailPath", "");
   std::string params = store.ReadText("Email", "sCustomEmailParam", "");
   if (program.empty()) return false;
+  // Whether the program takes "--" is not known: a field it would take for an option is refused.
+  for (const std::string& field : fields) {
+    if (LooksLikeOption(field)) return false;
+  }
   ProcessStart request;
   request.argv.push_back(program);
   std::vector<std::string> fixed;

@@ -13,7 +13,8 @@ namespace vx {
 // split by shell quoting rules, then each of `fields` as one argument of its
 // own, whatever blanks or quotes it holds. No shell, no wait: the launcher
 // collects its exit. bCustomEmailHide has no meaning without a desktop. True
-// when the program was started.
+// when the program was started; a field that begins with "-" (an option to
+// the program) is refused and nothing is started.
 bool StartCustomMailer(const MailEnvironment& env, const std::vector<std::string>& fields);
 
 }  // namespace vx

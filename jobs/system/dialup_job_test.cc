@@ -91,7 +91,8 @@ TEST_F(DialupJobTest, ConnectDialsWithThePasswordInAFileAndMountsTheShare) {
   std::string calls = Calls();
   EXPECT_THAT(calls, HasSubstr("nmcli connection up id Office passwd-file " + fixture_.home() +
                                "/run/dialup."));
-  EXPECT_THAT(calls, HasSubstr("mount -t cifs //fs/data /mnt/o -o credentials="));
+  EXPECT_THAT(calls, HasSubstr("mount -t cifs -o credentials="));
+  EXPECT_THAT(calls, HasSubstr(" -- //fs/data /mnt/o\n"));
   EXPECT_THAT(calls, Not(HasSubstr("down")));
   EXPECT_THAT(DebugLog(),
               HasSubstr("Debug:  Starting RAS Connect job: Server: Office Username: me"));
@@ -146,7 +147,7 @@ TEST_F(DialupJobTest, DisconnectDecidesByTheHangUpAlone) {
     Put("umount-code", c.umount_code);
     EXPECT_EQ(Run(), c.success);
   }
-  EXPECT_THAT(Calls(), HasSubstr("umount --lazy /mnt/o"));
+  EXPECT_THAT(Calls(), HasSubstr("umount --lazy -- /mnt/o"));
   EXPECT_THAT(Calls(), HasSubstr("nmcli connection down id office"));
   EXPECT_THAT(DebugLog(), HasSubstr("Debug:  disconnect. local: /mnt/o failed"));
   EXPECT_THAT(DebugLog(), HasSubstr("Debug:  Successful disconnect on RAS: Office"));

@@ -2,13 +2,18 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "jobs/system/custom_mailer.h"
 #include "jobs/system/local_mail_send.h"
+#include "jobs/system/mail_address.h"
 #include "jobs/system/numbered_list.h"
 #include "jobs/system/smtp_send.h"
 #include "jobs/system/text_file_lines.h"
+#include "platform/outside_text.h"
+#include "runtime/sendable_value.h"
 #include "store/brell_reg_ini_file.h"
 
 namespace vx {
@@ -62,6 +67,28 @@ class EmailValues {
   TBrellRegIniFile store_;
   std::string job_;
 };
+
+// Whether every value that would reach a message header or a mail program's arguments may go
+// there; else a job-log line names the first that may not, and nothing is sent.
+bool Sendable(HandlerContext& handler, EmailValues& values, const std::string& job) {
+  if (!SendableValue(handler.log, job, "Email", "sEmailSubject", values.Whole("sEmailSubject"))) {
+    return false;
+  }
+  for (const char* list : {"sEmailRecip", "sEmailCC", "sEmailbcc", "sEmailFile"}) {
+    std::vector<std::string> entries = values.List(list);
+    for (size_t n = 0; n < entries.size(); ++n) {
+      std::string name = list + std::to_string(n);
+      if (!SendableValue(handler.log, job, "Email", name, entries[n])) return false;
+      if (std::string_view(list) == "sEmailFile") continue;
+      if (!IsOneMailAddress(ParseMailAddress(entries[n]).address)) {
+        handler.log.Log("Job  Email: " + name + " is not one mail address: refused, nothing sent",
+                        job);
+        return false;
+      }
+    }
+  }
+  return true;
+}
 
 bool SendBySmtp(HandlerContext& handler, const MailEnvironment& env, EmailValues& values,
                 const std::string& job) {
@@ -159,6 +186,18 @@ std::optional<bool> SendByCustomMailer(HandlerContext& handler, const MailEnviro
   if (!show_file.empty() && !AppendShowFile(handler, show_file, "\r\n", &text, job)) {
     return std::nullopt;
   }
+  // The mail program would take a field that begins with "-" for an option; whether it takes
+  // "--" is not known.
+  for (const auto& [name, field] :
+       {std::pair{"sEmailRecip0", recipient}, std::pair{"sEmailSubject", subject},
+        std::pair{"sEmailText", text}}) {
+    if (!LooksLikeOption(field)) continue;
+    handler.log.Log(std::string("Job  Email: ") + name +
+                        " begins with \"-\", which the mail program would take for an option: "
+                        "refused, nothing sent",
+                    job);
+    return std::nullopt;
+  }
   return StartCustomMailer(env, {recipient, subject, text});
 }
 
@@ -169,6 +208,7 @@ JobOutcome RunEmailJob(HandlerContext& handler, const JobRun& run, ProcessLaunch
   const std::string& job = run.job_name;
   MailEnvironment env{handler.source, handler.clock, launcher, options, handler.pump};
   EmailValues values(handler, job);
+  if (!Sendable(handler, values, job)) return JobOutcome::kFailed;
   std::optional<bool> result;
   if (values.Flag("bEmailSMTP", true)) {
     result = SendBySmtp(handler, env, values, job);

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "logs/log_paths.h"
 #include "platform/posix_process_launcher.h"
@@ -322,6 +324,62 @@ TEST_F(EmailJobTest, LocalMailFailuresAreHandled) {
   unsetenv("VX_SENDMAIL");
   EXPECT_THAT(JobLog(), HasSubstr("(NoMail) MAPI services are not available on this system\r\n"));
 }
+
+struct RefusedValueCase {
+  const char* what;
+  Values values;
+  const char* line;
+};
+
+void PrintTo(const RefusedValueCase& c, std::ostream* os) { *os << c.what; }
+
+class EmailRefusedValueTest : public EmailJobTest,
+                              public ::testing::WithParamInterface<RefusedValueCase> {};
+
+TEST_P(EmailRefusedValueTest, IsRefusedWithALineAndNothingIsSent) {
+  const RefusedValueCase& c = GetParam();
+  SmtpTestServer server;
+  UseServer(server);
+  std::string custom = fixture_.home() + "/custom";
+  std::string sendmail = fixture_.home() + "/sendmail";
+  fixture_.Set("Email", {{"sCustomEmailPath", Recorder(custom)}});
+  setenv("VX_SENDMAIL", Recorder(sendmail).c_str(), 1);
+  AddJob("Bad", c.values);
+  EXPECT_EQ(Run("Bad"), JobOutcome::kFailed);
+  unsetenv("VX_SENDMAIL");
+  EXPECT_THAT(JobLog(), HasSubstr(std::string("(Bad) Job  Email: ") + c.line +
+                                  ": refused, nothing sent\r\n"));
+  EXPECT_EQ(server.message_count(), 0);
+  EXPECT_FALSE(std::filesystem::exists(sendmail));
+  EXPECT_FALSE(std::filesystem::exists(custom));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EmailRefusedValueTest,
+    ::testing::Values(
+        RefusedValueCase{"a local mail recipient that would add a second one",
+                         {{"bEmailSMTP", "0"}, {"sEmailRecip0", "ok@x>, <evil2@x"}},
+                         "sEmailRecip0 is not one mail address"},
+        RefusedValueCase{
+            "an SMTP subject with a header after a line break",
+            {{"sEmailSubject", "Hi\r\nBcc: evil@example.com"}, {"sEmailRecip0", "ok@example.com"}},
+            "sEmailSubject holds a line break or NUL character"},
+        RefusedValueCase{"an SMTP copy recipient with a command after a line break",
+                         {{"sEmailRecip0", "ok@example.com"},
+                          {"sEmailCC0", "a@example.com\r\nRCPT TO:<evil@example.com>"}},
+                         "sEmailCC0 holds a line break or NUL character"},
+        RefusedValueCase{
+            "a custom mailer recipient that is an option",
+            {{"bEmailSMTP", "0"}, {"bEmailCustom", "1"}, {"sEmailRecip0", "-oQ/tmp/q"}},
+            "sEmailRecip0 is not one mail address"},
+        RefusedValueCase{"a custom mailer subject that is an option",
+                         {{"bEmailSMTP", "0"},
+                          {"bEmailCustom", "1"},
+                          {"sEmailRecip0", "ok@example.com"},
+                          {"sEmailSubject", "-oQ/tmp/q"}},
+                         "sEmailSubject begins with \"-\", which the mail program would take "
+                         "for an option"}),
+    NameFromWhat());
 
 // One run through the job loop: while the send waits on a silent server, the
 // pump runs nested passes of the tick, which start no other job.

@@ -15,6 +15,8 @@ namespace {
 
 constexpr size_t kMapiTextLimit = 255;
 constexpr char kBoundary[] = "=_vantorix_part_boundary_=";
+constexpr char kNotOneAddress[] =
+    "Email: a recipient is not one mail address: refused, nothing sent";
 
 std::string Base64Lines(const std::string& data) {
   static constexpr char kDigits[] =
@@ -51,6 +53,14 @@ LocalMailResult LocalMailSend(const MailEnvironment& env, const std::string& sub
                               const std::string& text, const std::vector<std::string>& recipients,
                               const std::vector<std::string>& attachments) {
   LocalMailResult result;
+  // sendmail -t takes its recipients from the To header: an entry must not make two of itself.
+  for (const std::string& recipient : recipients) {
+    if (!IsOneMailAddress(ParseMailAddress(LiteralAddress(recipient)).address)) {
+      result.code = kMapiFailure;
+      result.error = kNotOneAddress;
+      return result;
+    }
+  }
   std::vector<std::pair<std::string, std::string>> files;  // name, contents
   for (const std::string& path : attachments) {
     std::optional<std::string> data = ReadFileContents(path);

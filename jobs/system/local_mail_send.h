@@ -17,7 +17,8 @@ inline constexpr char kMapiNotAvailable[] = "MAPI services are not available on 
 
 struct LocalMailResult {
   int code = kMapiSuccess;
-  // kMapiNotAvailable when there is no local mail system; the send failed.
+  // kMapiNotAvailable when there is no local mail system, or why the message
+  // was refused; the send failed.
   std::string error;
 };
 
@@ -27,6 +28,8 @@ struct LocalMailResult {
 // go to To, one written in square brackets without them. Every attachment
 // file must exist (else code 11, nothing sent). There is no logon: a profile
 // choice has no meaning here. A sendmail that reports an error gives code 2.
+// A recipient that is not one mail address (IsOneMailAddress) gives code 2
+// with an error text, and nothing is sent.
 LocalMailResult LocalMailSend(const MailEnvironment& env, const std::string& subject,
                               const std::string& text, const std::vector<std::string>& recipients,
                               const std::vector<std::string>& attachments);

@@ -17,5 +17,18 @@ TEST(MailAddressTest, NoValueAddsHeaderLines) {
   EXPECT_EQ(HeaderAddress({"a@b\n", "A\rB"}), "\"A B\" <a@b >");
 }
 
+TEST(MailAddressTest, AnEntryIsOneAddressOrIsRefused) {
+  EXPECT_TRUE(IsOneMailAddress("ok@example.com"));
+  EXPECT_TRUE(IsOneMailAddress("first.last+tag@[192.0.2.1]"));
+  EXPECT_FALSE(IsOneMailAddress("ok@x>, <evil2@x"));
+  EXPECT_FALSE(IsOneMailAddress("a@x, b@x"));
+  EXPECT_FALSE(IsOneMailAddress("a@x;b@x"));
+  EXPECT_FALSE(IsOneMailAddress("a@x (comment)"));
+  EXPECT_FALSE(IsOneMailAddress("\"a b\"@x"));
+  EXPECT_FALSE(IsOneMailAddress("a@x\r\nBcc: evil@x"));
+  EXPECT_FALSE(IsOneMailAddress("-oQ/tmp/x@y"));
+  EXPECT_FALSE(IsOneMailAddress(""));
+}
+
 }  // namespace
 }  // namespace vx

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -164,8 +165,8 @@ TEST_F(NetworkJobTest, ConnectHandsTheCredentialsInAPrivateFileThatIsRemoved) {
           {"sNetJobPassword", ScrambleForStore("s3cret pw", ScrambleKey{})}});
   EXPECT_TRUE(Run());
   std::string record = ReadWholeFile(Record());
-  EXPECT_THAT(record, HasSubstr("-t cifs //server/share /mnt/x -o credentials=" + fixture_.home() +
-                                "/run/credentials."));
+  EXPECT_THAT(record, HasSubstr("-t cifs -o credentials=" + fixture_.home() + "/run/credentials."));
+  EXPECT_THAT(record, HasSubstr(" -- //server/share /mnt/x\n"));
   EXPECT_THAT(record, HasSubstr("600\nusername=backup\npassword=s3cret pw\n"));
   EXPECT_THAT(record.substr(0, record.find('\n')), Not(HasSubstr("s3cret")))
       << "never on the command line";
@@ -200,10 +201,39 @@ TEST_F(NetworkJobTest, DisconnectUsesTheTrimmedLocalNameElseTheRemoteOne) {
   EXPECT_TRUE(Run());
   Values({{"sNetJobLocal", "  "}, {"bNetJobForce", "0"}});
   EXPECT_TRUE(Run());
-  EXPECT_EQ(ReadWholeFile(Record()), "--lazy /mnt/x\n//s/share\n");
+  EXPECT_EQ(ReadWholeFile(Record()), "--lazy -- /mnt/x\n-- //s/share\n");
   FakeHelper("VX_UMOUNT", 1);
   EXPECT_FALSE(Run());
   EXPECT_THAT(DebugLog(), HasSubstr("Debug:  disconnect. local:    remote: \\\\s\\share failed"));
+}
+
+TEST_F(NetworkJobTest, ALocalOrRemoteNameBeginningWithADashIsNeverAnOptionOfMountOrUmount) {
+  FakeHelper("VX_UMOUNT", 0);
+  Values({{"iNetJobType", "1"}, {"sNetJobLocal", "-a"}, {"bNetJobForce", "1"}});
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(ReadWholeFile(Record()), "--lazy -- -a\n");
+
+  std::filesystem::remove(Record());
+  FakeHelper("VX_MOUNT", 0);
+  Values({{"iNetJobType", "0"}, {"sNetJobLocal", "--bind"}, {"sNetJobRemote", "-oremount"}});
+  EXPECT_TRUE(Run());
+  std::string first_line = ReadWholeFile(Record());
+  first_line.erase(first_line.find('\n'));
+  EXPECT_THAT(first_line, ::testing::StartsWith("-t cifs -o credentials="));
+  EXPECT_THAT(first_line, ::testing::EndsWith(" -- -oremount --bind"));
+}
+
+TEST_F(NetworkJobTest, ACredentialWithACarriageReturnOrLineFeedIsRefused) {
+  FakeHelper("VX_MOUNT", 0);
+  Values({{"sNetJobLocal", "/mnt/x"}, {"sNetJobRemote", "//server/share"}});
+  for (const char* user : {"a\rdomain=evil", "a\ndomain=evil"}) {
+    Values({{"sNetJobUserName", user}});
+    EXPECT_FALSE(Run()) << user;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Record())) << "mount never ran";
+  EXPECT_THAT(JobLog(),
+              HasSubstr("(Net) Job  connect failed: a user name or password cannot hold a line "
+                        "break or NUL"));
 }
 
 }  // namespace

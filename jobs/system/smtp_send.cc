@@ -72,7 +72,14 @@ bool SmtpSend(const MailEnvironment& env, const MailInputs& inputs, std::string*
   std::vector<MailAddress> bcc;
   for (const std::string& text : inputs.bcc) bcc.push_back(ParseMailAddress(text));
   for (const auto* list : {&to, &cc, &bcc}) {
-    for (const MailAddress& address : *list) request.rcpt_to.push_back(address.address);
+    for (const MailAddress& address : *list) {
+      // An entry names one recipient, never a second one or a command of its own.
+      if (!IsOneMailAddress(address.address)) {
+        *last_error = "not one mail address";
+        return false;
+      }
+      request.rcpt_to.push_back(address.address);
+    }
   }
 
   ClockReading reading = env.clock.Read();
