@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "ctl/export_file.h"
 #include "ctl/job_group_target.h"
 #include "ctl/json_text.h"
 #include "ctl/reg_commands.h"
@@ -12,7 +13,6 @@
 #include "jobs/system/text_file_lines.h"
 #include "platform/ascii.h"
 #include "platform/ini_file.h"
-#include "platform/replace_file.h"
 #include "runtime/global_settings.h"
 #include "runtime/service_context.h"
 #include "store/brell_reg_ini_file.h"
@@ -106,10 +106,7 @@ int JobCommands::Export(const std::string& file) {
       text += value.name + "=" + stored + "\r\n";
     }
   }
-  if (!ReplaceFileContents(file, text)) {
-    err_ << "vxctl: cannot write " << file << "\n";
-    return kExitUsage;
-  }
+  if (!WriteExportFile(file, text, err_)) return kExitUsage;
   out_ << "exported " << jobs << " jobs of the group " << context.job_group << " to " << file
        << "\n";
   return kExitOk;

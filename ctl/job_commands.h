@@ -46,7 +46,8 @@ class JobCommands {
 
   // Imports a job list save file as the service's file refresh does.
   int Import(const std::string& file, bool replace);
-  // Writes every job of the group as a job list save file that Import reads back.
+  // Writes every job of the group as a job list save file that Import reads
+  // back: a new file of mode 0600, as it holds scrambled passwords.
   int Export(const std::string& file);
   // The service's status values, then one line (or JSON object) per job.
   int Status(bool json);

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "ctl/export_file.h"
 #include "platform/hive_database.h"
 #include "store/storable.h"
 
@@ -225,13 +226,7 @@ int RegCommands::Export(const std::string& key_text, const std::string& file,
     out_ << text;
     return kExitOk;
   }
-  std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-  stream << text;
-  stream.close();
-  if (!stream) {
-    err_ << "vxctl: cannot write " << file << "\n";
-    return kExitUsage;
-  }
+  if (!WriteExportFile(file, text, err_)) return kExitUsage;
   return kExitOk;
 }
 

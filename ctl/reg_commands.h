@@ -35,7 +35,8 @@ class RegCommands {
   int Delete(const std::string& key, const std::string* name);
   // Subkeys (each followed by "\"), then values: name, type and data, tab-separated.
   int List(const std::string& key);
-  // The key and its whole tree; `file` "-" is standard output.
+  // The key and its whole tree; `file` "-" is standard output. A file is
+  // replaced by a new one of mode 0600, as it may hold scrambled passwords.
   int Export(const std::string& key, const std::string& file, RegFileFormat format);
   // All of the file or nothing: it is parsed whole before anything is written,
   // and each hive it touches takes its changes in one transaction.

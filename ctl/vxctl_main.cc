@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@
 #include "ctl/reg_commands.h"
 #include "ctl/scramble_command.h"
 #include "platform/clock.h"
+#include "platform/core_dump_guard.h"
 #include "platform/hive_set.h"
 #include "platform/home_dir.h"
+#include "platform/secret_input.h"
 #include "runtime/value_catalogue.h"
 #include "store/config_source.h"
 #include "store/number_text.h"
@@ -63,10 +66,14 @@ int main(int argc, char** argv) {
   import_cmd->add_option("FILE", file, "File to read, - for standard input")->required();
 
   CLI::App* scramble = app.add_subcommand(
-      "scramble", "Print the stored form of a password, as the service reads it back");
-  std::string text;
+      "scramble",
+      "Print the stored form of the password read from standard input, as the service reads it "
+      "back");
+  // Taken only to refuse it: a password among the arguments is in /proc/PID/cmdline for
+  // everybody to read.
+  std::vector<std::string> password_argument;
   std::vector<std::string> set_target;
-  scramble->add_option("TEXT", text)->required();
+  scramble->add_option("TEXT", password_argument)->group("");
   scramble->add_option("--set", set_target, "KEY NAME: write it into the store instead")
       ->expected(2);
 
@@ -227,6 +234,8 @@ int main(int argc, char** argv) {
     return vx::kExitUsage;
   }
   if (serve->parsed()) {
+    // The console holds the sessions and reads the password; nobody else may read its memory.
+    if (!vx::KeepOutOfCoreDumps()) std::cerr << "vxctl: cannot keep out of core dumps\n";
     return set_password ? vx::SetPasswordCommand(home, std::cout, std::cerr)
                         : vx::ServeCommand(home, serve_options, std::cout, std::cerr);
   }
@@ -299,8 +308,19 @@ int main(int argc, char** argv) {
     return code;
   };
   if (scramble->parsed()) {
+    if (!password_argument.empty()) {
+      std::cerr << "vxctl: scramble reads the password from standard input, not from its "
+                   "arguments\n";
+      return vx::kExitUsage;
+    }
+    std::cerr << "Password: " << std::flush;
+    std::optional<std::string> password = vx::ReadSecretLine();
+    if (!password) {
+      std::cerr << "vxctl: no password was read\n";
+      return vx::kExitUsage;
+    }
     bool set = set_target.size() == 2;
-    return vx::ScrambleCommand(home, &hives, text, set ? &set_target[0] : nullptr,
+    return vx::ScrambleCommand(home, &hives, *password, set ? &set_target[0] : nullptr,
                                set ? &set_target[1] : nullptr, std::cout, std::cerr);
   }
   if (get->parsed()) return commands.Get(key, name);

@@ -187,7 +187,8 @@ bool PauseAfterFailure(ServiceContext& context, const std::string& job_name) {
     return false;
   }
   Debug(context, "Debug:  Starting logic to Pause Job", job_name);
-  store.WriteNumber(job_name, "iHold", 2);
+  // Only a job key that is still there: one removed while the job ran stays removed.
+  store.UpdateText(job_name, "iHold", "2");
   return true;
 }
 

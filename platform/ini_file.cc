@@ -269,18 +269,31 @@ std::string IniFile::ReadString(std::string_view section, std::string_view name,
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view name, std::string_view value) {
+  return Write(section, name, value, /*create_section=*/true);
+}
+
+bool IniFile::UpdateString(std::string_view section, std::string_view name,
+                           std::string_view value) {
+  return Write(section, name, value, /*create_section=*/false);
+}
+
+bool IniFile::Write(std::string_view section, std::string_view name, std::string_view value,
+                    bool create_section) {
   // Line breaks count before trimming: a trailing CR would otherwise pass as a blank.
   if (HasLineBreak(section) || HasLineBreak(name) || HasLineBreak(value)) return false;
   section = Trim(section);
   name = Trim(name);
   if (!ValidSection(section) || !ValidName(name)) return false;
   std::string encoded = EncodeIniValue(value);
-  return Modify(
+  bool section_found = false;
+  bool modified = Modify(
       [&](std::string_view content) -> std::optional<std::string> {
         std::vector<Line> lines = SplitLines(content);
         std::string eol = LineEnding(lines);
         std::optional<SectionSpan> span = FindSection(lines, section);
+        section_found = span.has_value();
         if (!span) {
+          if (!create_section) return std::nullopt;
           // A new section goes at the end, set off from what is above it by a blank line.
           if (!lines.empty()) {
             if (lines.back().eol.empty()) lines.back().eol = eol;
@@ -312,7 +325,8 @@ bool IniFile::WriteString(std::string_view section, std::string_view name, std::
                      Line{std::string(name) + "=" + encoded, eol});
         return JoinLines(lines);
       },
-      /*create=*/true);
+      create_section);
+  return modified && (create_section || section_found);
 }
 
 bool IniFile::DeleteValue(std::string_view section, std::string_view name) {

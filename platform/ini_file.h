@@ -58,6 +58,10 @@ class IniFile {
   // cannot be read or replaced (including a file without write permission).
   bool WriteString(std::string_view section, std::string_view name, std::string_view value);
 
+  // As WriteString, but only into a section that the file holds when it is locked for the write:
+  // a missing section (or file) is not created, and the call is false.
+  bool UpdateString(std::string_view section, std::string_view name, std::string_view value);
+
   // Removes the first matching name line of the first matching section. Nothing to remove (or no
   // file) is success, and never creates the file.
   bool DeleteValue(std::string_view section, std::string_view name);
@@ -77,6 +81,10 @@ class IniFile {
  private:
   // Returns the new file text, or nullopt to leave the file as it is.
   using Edit = std::function<std::optional<std::string>(std::string_view content)>;
+
+  // WriteString and UpdateString.
+  bool Write(std::string_view section, std::string_view name, std::string_view value,
+             bool create_section);
 
   // Runs `edit` on the current text under the writers' lock and installs the result atomically.
   // With `create` false, a missing file is left missing and counts as success.

@@ -24,20 +24,22 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, std::string_view content) {
+bool ReplaceFileContents(const std::string& path, std::string_view content, FileReaders readers) {
   static std::atomic<unsigned> counter{0};
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return false;
-  // A name of our own with O_EXCL rather than mkstemp, so that the file gets the usual mode for
-  // other programs to read instead of mkstemp's owner-only one.
+  // A name of our own with O_EXCL rather than mkstemp, so that the file can get the usual mode for
+  // other programs to read instead of mkstemp's owner-only one. The umask only takes bits away,
+  // so 0600 is never wider.
+  mode_t mode = readers == FileReaders::kOwnerOnly ? 0600 : 0666;
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = folder + "." + base + "." + std::to_string(getpid()) + "." +
            std::to_string(counter.fetch_add(1));
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;

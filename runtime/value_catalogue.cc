@@ -192,6 +192,10 @@ constexpr ValueInfo kValues[] = {
     {"iSMTPPort", ValueKind::kNumber, ValueKey::kEmail, "80", 1, 65535, 0, -1,
      "port used only when the system's services database has no entry for \"smtp\" over \"tcp\" "
      "(see SMTP send); 80, not 25"},
+    {"iSMTPConnectPort", ValueKind::kNumber, ValueKey::kEmail, "0", 0, 65535, 0, -1,
+     "port to connect to, winning over the services database and iSMTPPort (587 for a submission "
+     "server with STARTTLS); 0 = the services database's \"smtp\" (\"submissions\" with "
+     "iSMTPSecurity 2), else iSMTPPort"},
     {"sSMTPUserAddress", ValueKind::kText, ValueKey::kEmail, "", 1, 0, 0, -1,
      "sender address otherwise"},
     {"VarName", ValueKind::kText, ValueKey::kVariables, "", 1, 0, 0, 255,

@@ -395,10 +395,12 @@ bool JobLoop::RetryDecision(int slot, bool log_line) {
 }
 
 void JobLoop::WriteEndValues(const std::string& job_name, bool success, const LocalDateTime& now) {
+  // A job removed or renamed while it ran keeps no key under the old name: its end values go
+  // only into a key that is still there.
   TBrellRegIniFile store(context_.source, context_.JobGroupKey());
-  store.WriteText(job_name, "sLastEndDate", DateText(now));
-  store.WriteText(job_name, "sLastEndTime", TimeText(now));
-  store.WriteFlag(job_name, "bLastStartStatus", success);
+  store.UpdateText(job_name, "sLastEndDate", DateText(now));
+  store.UpdateText(job_name, "sLastEndTime", TimeText(now));
+  store.UpdateText(job_name, "bLastStartStatus", success ? "1" : "0");
 }
 
 void JobLoop::DeletionStep(int slot, bool success) {

@@ -190,8 +190,9 @@ bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_d
   }
 
   LocalDateTime now = context.clock->Now();
-  store.WriteText(job, "sLastStartDate", DateText(now));
-  store.WriteText(job, "sLastStartTime", TimeText(now));
+  // Not into a key removed since the job's values were read.
+  store.UpdateText(job, "sLastStartDate", DateText(now));
+  store.UpdateText(job, "sLastStartTime", TimeText(now));
 
   if (!result.started) {
     record.StartedThisMinute = true;

@@ -12,6 +12,7 @@
 
 #include "platform/ascii.h"
 #include "platform/clock.h"
+#include "platform/core_dump_guard.h"
 #include "platform/hive_set.h"
 #include "platform/home_dir.h"
 #include "platform/posix_process_launcher.h"
@@ -65,6 +66,8 @@ int Register(const Options& options) {
 }
 
 int Run(const Options& options) {
+  // The service reads and unscrambles job passwords; nobody else may read them from its memory.
+  if (!KeepOutOfCoreDumps()) std::fprintf(stderr, "vxsvc: cannot keep itself out of core dumps\n");
   std::string home = ResolveHome(options.home);
   std::string error;
   if (!EnsureDirectory(home, &error)) {

@@ -53,19 +53,36 @@ bool TBrellRegIniFile::ReadFlag(std::string_view section, std::string_view name,
 
 void TBrellRegIniFile::WriteText(std::string_view section, std::string_view name,
                                  std::string_view value) {
+  Write(section, name, value, /*create_section=*/true);
+}
+
+bool TBrellRegIniFile::UpdateText(std::string_view section, std::string_view name,
+                                  std::string_view value) {
+  return Write(section, name, value, /*create_section=*/false);
+}
+
+bool TBrellRegIniFile::Write(std::string_view section, std::string_view name,
+                             std::string_view value, bool create_section) {
   RegValue stored{std::string(name), kRegSz, std::string(value)};
   stored.data.push_back('\0');
   // What could not be exported and read back is not written, like any other failed write.
-  if (!ValueFault(stored).empty()) return;
+  if (!ValueFault(stored).empty()) return false;
   if (ini_file_ != nullptr) {
-    if (ini_present_ && KeyPathFault(section).empty()) ini_file_->WriteString(section, name, value);
-    return;
+    if (!ini_present_ || !KeyPathFault(section).empty()) return false;
+    return create_section ? ini_file_->WriteString(section, name, value)
+                          : ini_file_->UpdateString(section, name, value);
   }
   HiveDatabase* database = Database();
-  if (database == nullptr) return;
+  if (database == nullptr) return false;
   std::string path = ResolvePath(section);
-  if (!KeyPathFault(path).empty()) return;
-  database->WriteValue(path, stored);
+  if (!KeyPathFault(path).empty()) return false;
+  if (create_section) return database->WriteValue(path, stored);
+  // The check and the write share one transaction, so no other writer comes in between: the
+  // batch's own, or the one the caller's batch or snapshot holds already.
+  bool own_batch = database->BeginBatch();
+  bool written = database->KeyExists(path) && database->WriteValue(path, stored);
+  if (own_batch) written = database->EndBatch(written) && written;
+  return written;
 }
 
 void TBrellRegIniFile::WriteNumber(std::string_view section, std::string_view name, int32_t value) {

@@ -48,6 +48,13 @@ class TBrellRegIniFile : public TRegistry {
   void WriteNumber(std::string_view section, std::string_view name, int32_t value);
   void WriteFlag(std::string_view section, std::string_view name, bool value);
 
+  // Writes the value only into a section that exists, checked in one step with
+  // the write: a section that another process erased, even just before the
+  // call, is not created again. False when the section is missing or the
+  // write failed. For what the service records about a job that may have
+  // been removed or renamed while it ran.
+  bool UpdateText(std::string_view section, std::string_view name, std::string_view value);
+
   // Removes the section with everything below it; a missing one is no error.
   void EraseKey(std::string_view section);
 
@@ -55,6 +62,10 @@ class TBrellRegIniFile : public TRegistry {
   bool ini_present() const { return ini_present_; }
 
  private:
+  // WriteText and UpdateText: with `create_section` false a missing section
+  // is left missing and the call is false.
+  bool Write(std::string_view section, std::string_view name, std::string_view value,
+             bool create_section);
   // The stored text, or nullopt when the key or value is missing.
   std::optional<std::string> ReadStored(std::string_view section, std::string_view name);
 

@@ -121,6 +121,22 @@ TEST_F(RegistryStoreTest, TwoStoresSeeEachOthersWritesAtOnce) {
   EXPECT_EQ(second.ReadText("NT Service", "sLastEnd", ""), "still active");
 }
 
+TEST_F(RegistryStoreTest, UpdateTextWritesOnlyIntoAKeyThatExists) {
+  TBrellRegIniFile store(fixture_.source(), std::string(kRootKey) + "\\TimedJobs");
+  store.WriteText("Job", "sJobName", "Job");
+  EXPECT_TRUE(store.UpdateText("Job", "sLastEndDate", "2002-04-15"));
+  EXPECT_EQ(store.ReadText("Job", "sLastEndDate", ""), "2002-04-15");
+  // Erased by another store (vxctl job remove): not created again.
+  TBrellRegIniFile(fixture_.source(), kRootKey).EraseKey("TimedJobs\\Job");
+  EXPECT_FALSE(store.UpdateText("Job", "sLastEndDate", "2002-04-16"));
+  EXPECT_FALSE(Hklm().KeyExists(std::string(kRootKey) + "\\TimedJobs\\Job"));
+  // Inside a batch that the caller holds, the check and the write join it.
+  ASSERT_TRUE(Hklm().BeginBatch());
+  EXPECT_FALSE(store.UpdateText("Job", "sLastEndDate", "2002-04-16"));
+  ASSERT_TRUE(Hklm().EndBatch(true));
+  EXPECT_FALSE(Hklm().KeyExists(std::string(kRootKey) + "\\TimedJobs\\Job"));
+}
+
 class IniStoreTest : public ::testing::Test {
  protected:
   StoreSource IniSource() {
@@ -161,6 +177,16 @@ TEST_F(IniStoreTest, SectionsAreTakenAsPassed) {
   store.EraseKey("TimedJobs");
   EXPECT_EQ(store.ReadText("TimedJobs", "sA", "gone"), "gone");
   EXPECT_EQ(store.ReadText("\\TimedJobs", "sA", ""), "with backslash");
+}
+
+TEST_F(IniStoreTest, UpdateTextWritesOnlyIntoASectionThatExists) {
+  WriteWholeFile(dir_.File("vxsvc.ini"), "[Job]\nsJobName=Job\n");
+  TBrellRegIniFile store(IniSource(), kRootKey);
+  EXPECT_TRUE(store.UpdateText("Job", "sLastEndDate", "2002-04-15"));
+  EXPECT_EQ(store.ReadText("Job", "sLastEndDate", ""), "2002-04-15");
+  store.EraseKey("Job");
+  EXPECT_FALSE(store.UpdateText("Job", "sLastEndDate", "2002-04-16"));
+  EXPECT_EQ(ReadWholeFile(dir_.File("vxsvc.ini")), "");
 }
 
 }  // namespace

@@ -53,11 +53,17 @@ bool SmtpSend(const MailEnvironment& env, const MailInputs& inputs, std::string*
   request.auth_password = UnscrambleStoredPassword(store.ReadText("Email", "sSMTPAuthPassword", ""),
                                                    store.ini_mode(), ReadScrambleKey(store));
   request.verify_certificate = store.ReadFlag("Email", "bSMTPCheckCertificate", true);
-  // SMTPS has a port of its own in the services database.
+  // A port named here wins: the services database always has "smtp" (25), so without it a
+  // submission server (587, STARTTLS) could not be reached. SMTPS has a port of its own in the
+  // services database.
+  int32_t connect_port = store.ReadNumber("Email", "iSMTPConnectPort", 0);
   request.port =
-      env.options
-          .service_port(request.security == SmtpSecurity::kImplicitTls ? "submissions" : "smtp")
-          .value_or(fallback_port);
+      connect_port > 0 && connect_port <= 65535
+          ? connect_port
+          : env.options
+                .service_port(request.security == SmtpSecurity::kImplicitTls ? "submissions"
+                                                                             : "smtp")
+                .value_or(fallback_port);
   request.timeout_seconds = env.options.smtp_timeout_seconds;
   size_t at = sender.address.find('@');
   request.helo_domain = at == std::string::npos ? "" : sender.address.substr(at + 1);

@@ -8,7 +8,8 @@
 namespace vx {
 
 // Sends one message through the mail server of the global settings (section
-// Email: sSMTPServer, iSMTPPort when the services database has no "smtp",
+// Email: sSMTPServer; the port iSMTPConnectPort when it is set, else the
+// services database's "smtp" ("submissions" for SMTPS), else iSMTPPort;
 // iSMTPSecurity, sSMTPAuthUser, sSMTPAuthPassword, bSMTPCheckCertificate;
 // the sender from Config sUserId with bUseUserId, else Email
 // sSMTPUserAddress). Returns false at once, without contacting the server,

@@ -113,6 +113,29 @@ TEST_F(SmtpSendTest, StartTlsChecksTheCertificateUnlessTurnedOff) {
   EXPECT_EQ(server.message_count(), 1);
 }
 
+// The services database here names 25 for "smtp" and 465 for "submissions";
+// iSMTPConnectPort reaches a STARTTLS submission server on a port of its own.
+TEST_F(SmtpSendTest, SmtpPortSettingWinsOverTheServicesDatabase) {
+  options_.service_port = MailOptions{}.service_port;
+  ASSERT_TRUE(options_.service_port("smtp").has_value()) << "netbase is installed";
+  TempDir dir;
+  SelfSignedCertificate made = MakeSelfSignedCertificate(dir.path());
+  SmtpTestServer server("save", {"--starttls", made.certificate_path, made.key_path});
+  UseServer(1);
+  fixture_.Set("Email", {{"iSMTPSecurity", "1"},
+                         {"bSMTPCheckCertificate", "0"},
+                         {"iSMTPConnectPort", std::to_string(server.port())}});
+  EXPECT_TRUE(Send()) << last_error_;
+  EXPECT_EQ(server.message_count(), 1);
+  // 0 leaves the choice to the services database, as without the setting:
+  // port 25, not this server.
+  int connections = server.connection_count();
+  fixture_.Set("Email", {{"iSMTPConnectPort", "0"}});
+  Send();
+  EXPECT_EQ(server.message_count(), 1);
+  EXPECT_EQ(server.connection_count(), connections);
+}
+
 TEST_F(SmtpSendTest, StartTlsRequiredFailsAgainstAServerWithoutIt) {
   SmtpTestServer server;
   UseServer(server.port());
