@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "platform/run_command.h"
 
@@ -35,18 +36,34 @@ bool ReloadDaemon(const UnitSettings& unit, std::string* error) {
 
 }  // namespace
 
+std::string UnitText(const UnitSettings& unit) {
+  std::ostringstream text;
+  text << "[Unit]\n"
+       << "Description=" << unit.description << "\n"
+       << "Wants=network-online.target\n"
+       << "After=network-online.target time-sync.target\n"
+       << "StartLimitIntervalSec=" << kStartLimitIntervalSec << "\n"
+       << "StartLimitBurst=" << kStartLimitBurst << "\n\n"
+       << "[Service]\n"
+       << "Type=notify\n"
+       << "NotifyAccess=main\n"
+       << "ExecStart=" << Quoted(unit.exec_path) << " --home " << Quoted(unit.home) << "\n"
+       << "KillSignal=SIGTERM\n"
+       << "KillMode=process\n"
+       << "Restart=on-failure\n"
+       << "RestartSec=" << kRestartSec << "\n"
+       << "WatchdogSec=" << kWatchdogSec << "\n\n"
+       << "[Install]\n"
+       << "WantedBy=multi-user.target\n";
+  return text.str();
+}
+
 bool InstallUnit(const UnitSettings& unit, std::string* error) {
   std::string path = UnitPath(unit);
   std::string temp = path + ".new";
   {
     std::ofstream out(temp, std::ios::trunc);
-    out << "[Unit]\n"
-        << "Description=" << unit.description << "\n\n"
-        << "[Service]\n"
-        << "Type=simple\n"
-        << "ExecStart=" << Quoted(unit.exec_path) << " --home " << Quoted(unit.home) << "\n"
-        << "KillSignal=SIGTERM\n"
-        << "KillMode=process\n";
+    out << UnitText(unit);
     out.flush();
     if (!out) {
       *error = temp + ": " + std::strerror(errno);

@@ -17,7 +17,22 @@ struct UnitSettings {
   std::string home;
 };
 
-// Writes the unit (no [Install] section: the service starts on demand only).
+// The text of the unit file: a service of Type=notify that tells systemd when
+// its start is done (READY=1) and keeps a watchdog on its tick (WatchdogSec),
+// started after the network and the time synchronisation, restarted after a
+// failure (a crash, a watchdog timeout) at most kStartLimitBurst times in
+// kStartLimitIntervalSec, and that "systemctl enable" starts at boot
+// (WantedBy=multi-user.target). Stopping it leaves the programs that jobs
+// started running (KillMode=process). The Debian package installs this text.
+std::string UnitText(const UnitSettings& unit);
+
+inline constexpr int kWatchdogSec = 60;
+inline constexpr int kRestartSec = 10;
+inline constexpr int kStartLimitIntervalSec = 600;
+inline constexpr int kStartLimitBurst = 5;
+
+// Writes the unit (UnitText). It is not enabled: an administrator enables it
+// with "systemctl enable" to have it start at boot.
 bool InstallUnit(const UnitSettings& unit, std::string* error);
 // Removes the unit; an absent unit is an error.
 bool UninstallUnit(const UnitSettings& unit, std::string* error);

@@ -1,5 +1,6 @@
 #include "runtime/job_loader.h"
 
+#include "platform/tick_timer.h"
 #include "store/brell_reg_ini_file.h"
 
 namespace vx {
@@ -22,6 +23,7 @@ bool LoadRecord(ServiceContext& context, const std::string& key_name, int slot) 
   loaded.Hold = static_cast<uint16_t>(store.ReadNumber(key_name, "iHold", 0));
   loaded.CustomTimeType = store.ReadNumber(key_name, "iCustomTimeType", 0);
   loaded.RunLate = store.ReadNumber(key_name, "iRunLate", 0);
+  loaded.LoadedAtMs = WallMilliseconds(context.clock->Now());
   if (loaded.JobType == 0) {
     loaded.TermType = store.ReadNumber(key_name, "iTerminationType", 0);
   } else if (loaded.JobType == 1) {

@@ -64,6 +64,14 @@ struct TList {
   int32_t TermSecond = 0;
   // A run ended, or a start failed, in the current clock minute.
   bool StartedThisMinute = false;
+  // Due times up to this moment (WallMilliseconds' scale) came before the
+  // record was loaded, at the service's start or a list rebuild, so a start
+  // for them may already be recorded in the job's key
+  // (scheduling/recorded_start.h). 0 once the job has started in this load:
+  // from then on the record's own state rules.
+  int64_t LoadedAtMs = 0;
+  // Due times up to this moment are known to have been started before the load.
+  int64_t StartedThroughMs = 0;
 };
 
 }  // namespace vx

@@ -5,6 +5,10 @@
 
 namespace vx {
 
+// A change of the wall clock this large or larger, either way, is a correction:
+// the new time holds, and nothing is caught up or held back for the change.
+inline constexpr int64_t kClockCorrectionMs = 3 * 3'600'000;
+
 // A stretch of wall-clock seconds: those strictly after the second that began
 // at `after_ms` and before the second that begins at `before_ms` (second
 // starts in WallMilliseconds' scale, platform/tick_timer.h). Used for the

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "scheduling/frequency_rule.h"
+#include "scheduling/recorded_start.h"
 #include "scheduling/run_late.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/number_text.h"
@@ -25,6 +26,7 @@ class CustomTimeTest {
   CustomTimeTest(ServiceContext& context, int slot, const LocalDateTime& now, bool minute_pass,
                  const ClockJumps& jumps)
       : context_(context),
+        slot_(slot),
         record_(context.table[slot]),
         now_(now),
         debug_(minute_pass && context.debug()),
@@ -72,7 +74,7 @@ class CustomTimeTest {
     if (!minute) return false;
     if (!jumps_.skipped_only && !record_.StartedThisMinute && *minute == now_.minute &&
         !jumps_.served.CoversMinute(now_.DayNumber(), now_.hour, *minute)) {
-      return true;
+      return DueTimeStartable(context_, slot_, DueMinute(now_, now_.hour, *minute), now_);
     }
     return *minute >= 0 && *minute <= 59 && jumps_.skipped.CoversMinuteOfAnyHour(*minute);
   }
@@ -87,11 +89,13 @@ class CustomTimeTest {
         jumps_.served.Covers(now_.DayNumber(), at->hour, at->minute, at->second)) {
       return false;
     }
+    LocalDateTime due = DueMinute(now_, at->hour, at->minute);
     if (at->hour == now_.hour && at->minute == now_.minute && at->second == now_.second) {
-      return true;
+      return DueTimeStartable(context_, slot_, due, now_);
     }
     return record_.RunLate > 0 &&
-           RunLateAllowed(now_.hour, now_.minute, at->hour, at->minute, record_.RunLate);
+           RunLateAllowed(now_.hour, now_.minute, at->hour, at->minute, record_.RunLate) &&
+           DueTimeStartable(context_, slot_, due, now_);
   }
 
   int32_t Interval() { return store_.ReadNumber(record_.JobName, "iCustomTimeHourMin", 0); }
@@ -119,6 +123,7 @@ class CustomTimeTest {
   }
 
   ServiceContext& context_;
+  int slot_;
   const TList& record_;
   const LocalDateTime& now_;
   bool debug_;

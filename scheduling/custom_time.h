@@ -24,8 +24,11 @@ std::optional<ClockTime> ParseClockTime(std::string_view text);
 // Whether the job in `slot` is due now by its custom time type (the record's
 // CustomTimeType, 1-6; any other value is never due). Reads the job's values
 // from its key on every call and the record's counters and StartedThisMinute;
-// changes nothing. The job loop, which calls this for jobs with a custom time
-// type and no pending retry, resets the counters of a type 3 or 6 job found due.
+// changes nothing but what DueTimeStartable remembers of the recorded start:
+// a listed time that came before the record was loaded and whose start is
+// recorded does not match, and the next entry is tried. The job loop, which
+// calls this for jobs with a custom time type and no pending retry, resets the
+// counters of a type 3 or 6 job found due.
 //
 // `service_minutes` is the tick's service minute counter (-1 at start, raised
 // at every minute pass). Debug lines are written only when debug logging is on

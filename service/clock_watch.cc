@@ -10,10 +10,9 @@
 namespace vx {
 namespace {
 
-// A change of more than a second is a change; one of 3 hours or more is a
-// correction, not a step to be bridged.
+// A change of more than a second is a change; one of kClockCorrectionMs or
+// more is a correction, not a step to be bridged.
 constexpr int64_t kNoticedMs = 1000;
-constexpr int64_t kCorrectionMs = 3 * 3'600'000;
 
 int64_t SecondStart(int64_t ms) { return ms - ((ms % 1000) + 1000) % 1000; }
 
@@ -37,7 +36,7 @@ ClockWatch::Pass ClockWatch::Observe(const ClockReading& now) {
       pass.changed = true;
       pass.continued = previous_.local.PlusMilliseconds(elapsed);
       pass.continued_utc_offset_minutes = previous_.utc_offset_minutes;
-      if (std::abs(change) >= kCorrectionMs) {
+      if (std::abs(change) >= kClockCorrectionMs) {
         first_seen_ms_ = wall;
         latest_seen_ms_ = wall;
         repeated_until_ms_ = 0;

@@ -3,6 +3,7 @@
 #include "logs/date_text.h"
 #include "runtime/job_loader.h"
 #include "scheduling/custom_time.h"
+#include "scheduling/recorded_start.h"
 #include "scheduling/run_late.h"
 #include "scheduling/time_window.h"
 #include "service/job_types.h"
@@ -105,7 +106,7 @@ bool JobLoop::StartTest(int slot, const PassInfo& pass, StartReason* reason) {
                              " (ms " + std::to_string(now.millisecond) + ")",
                          record.JobName);
       }
-      due = FixedTimeDue(record, pass, reason);
+      due = FixedTimeDue(slot, pass, reason);
     }
     if (due && !TimeWindowAllows(context_, slot, now, pass.minute_pass)) {
       if (pass.minute_pass && context_.settings.log_job_prestarts) {
@@ -126,19 +127,22 @@ bool JobLoop::StartTest(int slot, const PassInfo& pass, StartReason* reason) {
   return due;
 }
 
-bool JobLoop::FixedTimeDue(const TList& record, const PassInfo& pass, StartReason* reason) {
+bool JobLoop::FixedTimeDue(int slot, const PassInfo& pass, StartReason* reason) {
+  const TList& record = context_.table[slot];
   const LocalDateTime& now = pass.now;
   const ClockJumps& jumps = pass.jumps;
   // A time this run served before the clock went back is not due again.
   if (jumps.served.Covers(now.DayNumber(), record.Hour, record.Minute, record.Second)) return false;
   if (!jumps.skipped_only) {
+    LocalDateTime due = DueMinute(now, record.Hour, record.Minute);
     if (record.Hour == now.hour && record.Minute == now.minute &&
         (record.Second == 0 || record.Second == now.second)) {
       *reason = StartReason::kFixedTime;
-      return !record.StartedThisMinute;
+      return !record.StartedThisMinute && DueTimeStartable(context_, slot, due, now);
     }
     if (record.RunLate >= 1 &&
-        RunLateAllowed(now.hour, now.minute, record.Hour, record.Minute, record.RunLate)) {
+        RunLateAllowed(now.hour, now.minute, record.Hour, record.Minute, record.RunLate) &&
+        DueTimeStartable(context_, slot, due, now)) {
       *reason = StartReason::kRunLate;
       return true;
     }
@@ -190,8 +194,11 @@ void JobLoop::Start(int slot, const PassInfo& pass, StartReason reason) {
 
   if (start_observer_) start_observer_(slot, reason);
   record.RunLate = 0;
+  record.LoadedAtMs = 0;
   if (record.JobType < 0 || record.JobType > JobTypeTable::kMaxJobType) return;
+  // A program launch records its own start, just before the launch.
   if (record.JobType != 0) {
+    RecordStart(store, job, context_.clock->Now());
     record.State = kJobRunning;
     follow_up_.StatusRefresh(slot, job);
     ++context_.running_count;

@@ -58,9 +58,10 @@ class JobLoop {
   // Whether a waiting record is due now (and within its windows and limits).
   bool StartTest(int slot, const PassInfo& pass, StartReason* reason);
   // A fixed start time: the time now or one a forward change skipped, or the
-  // run-late allowance; never while the clock repeats times already passed.
+  // run-late allowance; never while the clock repeats times already passed,
+  // nor for a time that came before the load and whose start is recorded.
   // Sets `reason` when due.
-  bool FixedTimeDue(const TList& record, const PassInfo& pass, StartReason* reason);
+  bool FixedTimeDue(int slot, const PassInfo& pass, StartReason* reason);
   void Start(int slot, const PassInfo& pass, StartReason reason);
   void CompletionCheck(int slot, const PassInfo& pass);
   // Runs the job's handler from the dispatch table.

@@ -265,6 +265,150 @@ TEST_F(JobLoopTest, PauseWindowAndRunLateAcrossMidnight) {
   EXPECT_EQ(Count("(Late) Job . process"), 1) << "caught up once, 20 minutes late";
 }
 
+// A service killed (as by kill -9) and started again: each stretch of `runs`
+// is one run of the service, down between two. Programs end at once.
+struct RestartCase {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> job;
+  std::vector<std::pair<LocalDateTime, LocalDateTime>> runs;
+  int starts;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.what; }
+
+class RestartTest : public JobLoopTest, public ::testing::WithParamInterface<RestartCase> {
+ protected:
+  void RunEndingPrograms(const LocalDateTime& until) {
+    while (WallMs(clock_.Now()) < WallMs(until)) {
+      clock_.AdvanceSeconds(1);
+      service_->Tick();
+      while (ended_ < launcher_.starts().size()) launcher_.Exit(handles_[ended_++], 0);
+    }
+  }
+  // The service dies without its stop handler and is started again later.
+  void Kill() { service_.reset(); }
+
+  std::vector<ProcessHandle> handles_;
+  size_t ended_ = 0;
+};
+
+TEST_P(RestartTest, EachDueTimeStartsAtMostOnce) {
+  const RestartCase& c = GetParam();
+  fixture_.AddJob("Job", {{"iFrequency", "1"}});
+  for (const auto& [name, value] : c.job) fixture_.Set("TimedJobs\\Job", {{name, value}});
+  bool program = fixture_.Get("TimedJobs\\Job", "iJobType") == "<missing>";
+  if (program) {
+    fixture_.Set("TimedJobs\\Job", {{"sProgram", "/bin/job"}});
+    for (int i = 0; i < c.starts; ++i) handles_.push_back(launcher_.ExpectStart());
+  }
+  for (const auto& [from, until] : c.runs) {
+    if (service_) Kill();
+    clock_.Set(from);
+    Start();
+    RunEndingPrograms(until);
+  }
+  int starts = Count("(Job) Job  started ok") + Count("(Job) Job . process");
+  EXPECT_EQ(starts, c.starts) << JobLog();
+}
+
+LocalDateTime T(int hour, int minute, int second) { return At(2002, 4, 15, hour, minute, second); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestartTest,
+    ::testing::Values(
+        RestartCase{"FixedTimeThatRanRestartedInsideItsAllowance",
+                    {{"iHour", "10"}, {"iMin", "30"}, {"iRunLate", "10"}},
+                    {{T(10, 29, 50), T(10, 30, 10)}, {T(10, 32, 0), T(10, 45, 0)}},
+                    1},
+        RestartCase{"FixedTimeThatRanRestartedInItsOwnMinute",
+                    {{"iHour", "10"}, {"iMin", "30"}, {"iRunLate", "10"}},
+                    {{T(10, 29, 50), T(10, 30, 10)}, {T(10, 30, 20), T(10, 45, 0)}},
+                    1},
+        RestartCase{"FixedTimeWithoutAllowanceRestartedInItsOwnMinute",
+                    {{"iHour", "10"}, {"iMin", "30"}},
+                    {{T(10, 29, 50), T(10, 30, 10)}, {T(10, 30, 20), T(10, 45, 0)}},
+                    1},
+        RestartCase{"FixedTimeWithSecondsStartedAtItsMinuteByItsAllowance",
+                    {{"iHour", "10"}, {"iMin", "30"}, {"iSec", "30"}, {"iRunLate", "10"}},
+                    {{T(10, 29, 50), T(10, 30, 10)}, {T(10, 30, 20), T(10, 45, 0)}},
+                    1},
+        RestartCase{"FixedTimeThatRanRestartedAgainAndAgain",
+                    {{"iHour", "10"}, {"iMin", "30"}, {"iRunLate", "10"}},
+                    {{T(10, 29, 50), T(10, 30, 3)},
+                     {T(10, 30, 30), T(10, 31, 10)},
+                     {T(10, 31, 40), T(10, 33, 0)},
+                     {T(10, 35, 0), T(10, 45, 0)}},
+                    1},
+        RestartCase{"FixedTimeMissedWhileDownIsCaughtUpOnce",
+                    {{"iHour", "10"}, {"iMin", "30"}, {"iRunLate", "10"}},
+                    {{T(10, 29, 50), T(10, 29, 55)}, {T(10, 33, 0), T(10, 45, 0)}},
+                    1},
+        RestartCase{"FixedTimeMissedBeyondItsAllowanceIsNotCaughtUp",
+                    {{"iHour", "10"}, {"iMin", "30"}, {"iRunLate", "10"}},
+                    {{T(10, 29, 50), T(10, 29, 55)}, {T(10, 41, 0), T(10, 45, 0)}},
+                    0},
+        RestartCase{"HandlerJobThatRanRestartedInsideItsAllowance",
+                    {{"iHour", "10"}, {"iMin", "30"}, {"iRunLate", "10"}, {"iJobType", "6"}},
+                    {{T(10, 29, 50), T(10, 30, 10)}, {T(10, 32, 0), T(10, 45, 0)}},
+                    1},
+        RestartCase{"ListedMinuteThatRanRestartedInThatMinute",
+                    {{"iCustomTimeType", "1"}, {"sCustomTime0", "30"}},
+                    {{T(10, 29, 50), T(10, 30, 10)}, {T(10, 30, 20), T(10, 45, 0)}},
+                    1},
+        RestartCase{"ListedTimeThatRanRestartedInsideItsAllowance",
+                    {{"iCustomTimeType", "2"}, {"sCustomTime0", "10:30:00"}, {"iRunLate", "10"}},
+                    {{T(10, 29, 50), T(10, 30, 10)}, {T(10, 32, 0), T(10, 45, 0)}},
+                    1},
+        RestartCase{"ListedTimeMissedWhileDownIsCaughtUpOnce",
+                    {{"iCustomTimeType", "2"}, {"sCustomTime0", "10:30:00"}, {"iRunLate", "10"}},
+                    {{T(10, 29, 50), T(10, 29, 55)}, {T(10, 33, 0), T(10, 45, 0)}},
+                    1},
+        RestartCase{"OfTwoListedTimesOnlyTheMissedOneIsCaughtUp",
+                    {{"iCustomTimeType", "2"},
+                     {"sCustomTime0", "10:30:00"},
+                     {"sCustomTime1", "10:31:00"},
+                     {"iRunLate", "10"}},
+                    {{T(10, 29, 50), T(10, 30, 10)}, {T(10, 33, 0), T(10, 45, 0)}},
+                    2}),
+    [](const ::testing::TestParamInfo<RestartCase>& info) { return info.param.what; });
+
+TEST_F(JobLoopTest, ARebuildDoesNotStartAgainWhatRanInsideTheAllowance) {
+  fixture_.AddJob("Edited",
+                  {{"iHour", "10"}, {"iMin", "30"}, {"iRunLate", "10"}, {"iJobType", "6"}});
+  fixture_.AddJob("Late", {{"iHour", "23"}, {"iMin", "50"}, {"iRunLate", "30"}, {"iJobType", "6"}});
+  Start();
+  RunUntil(At(2002, 4, 15, 10, 31, 0));
+  EXPECT_EQ(Count("(Edited) Job . process"), 1);
+  fixture_.Set("NT Service", {{"bNewJobsToRead", "1"}});
+  RunUntil(At(2002, 4, 15, 10, 45, 0));
+  EXPECT_EQ(Count("(Edited) Job . process"), 1) << "the editor's change rebuilt the list";
+
+  clock_.Set(At(2002, 4, 15, 23, 49, 58));
+  RunUntil(At(2002, 4, 16, 0, 5, 0));
+  EXPECT_EQ(Count("(Late) Job . process"), 1) << "the new day's list holds it again";
+}
+
+TEST_F(JobLoopTest, AnUnreadableStartRecordSkipsTheCatchUpOnly) {
+  std::initializer_list<std::pair<std::string, std::string>> unreadable = {
+      {"iRunLate", "10"},
+      {"iJobType", "6"},
+      {"sLastStartDate", "15/04/2002"},
+      {"sLastStartTime", "10:30:00 am"}};
+  fixture_.AddJob("Missed", {{"iHour", "10"}, {"iMin", "30"}});
+  fixture_.Set("TimedJobs\\Missed", unreadable);
+  fixture_.AddJob("Coming", {{"iHour", "10"}, {"iMin", "40"}});
+  fixture_.Set("TimedJobs\\Coming", unreadable);
+  clock_.Set(At(2002, 4, 15, 10, 33, 0));
+  Start();
+  RunUntil(At(2002, 4, 15, 10, 45, 0));
+  EXPECT_EQ(Count("(Missed) Job . process"), 0);
+  EXPECT_EQ(Count("(Missed) Job  not started for 2002-04-15 10:30:00 am: its last start "
+                  "(sLastStartDate, sLastStartTime) cannot be read."),
+            1);
+  EXPECT_EQ(Count("(Coming) Job . process"), 1) << "a time after the start is due as always";
+  EXPECT_EQ(fixture_.Get("TimedJobs\\Coming", "sLastStartDate"), "2002-04-15");
+}
+
 TEST_F(JobLoopTest, ScreenSaverIsResetOnlyWhereADisplayExists) {
   fixture_.Set("Config", {{"bLogDebugInfo", "1"}, {"bSaveDebug", "1"}});
   fixture_.AddJob(

@@ -1,5 +1,6 @@
 #include "service/mainform.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "followup/job_list_files.h"
@@ -15,6 +16,17 @@ namespace vx {
 namespace {
 
 constexpr int kDefaultTimerIntervalMs = 1000;
+// A long timer interval stretches the watchdog to this many intervals, so
+// that passes that come as rarely as configured are never taken for a freeze.
+constexpr int64_t kWatchdogIntervals = 3;
+
+// A group name comes from the store: it must not add lines to a message.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -56,9 +68,12 @@ void TMainform::Start() {
     context_.log.Log(error.what(), "");
   }
   WriteServiceStatus(true);
+  watchdog_usec_sent_ = notifier_.watchdog_usec();
+  ReportToServiceManager("READY=1");
 }
 
 void TMainform::Stop() {
+  notifier_.Notify("STOPPING=1");
   timer_enabled_ = false;
   WriteServiceStatus(false);
 }
@@ -71,6 +86,36 @@ void TMainform::Tick() {
     // The pass's guards have released the busy flag; the service keeps scheduling.
     context_.log.Log(error.what(), "");
   }
+  ReportToServiceManager(notifier_.watchdog_usec() > 0 ? "WATCHDOG=1" : "");
+}
+
+std::string TMainform::StatusLine() const {
+  int jobs = context_.table.count();
+  std::string line = "Job group " + OneLine(context_.job_group) + ": " +
+                     (jobs == 0   ? "no jobs today"
+                      : jobs == 1 ? "1 job today"
+                                  : std::to_string(jobs) + " jobs today");
+  if (tick_.jobs_suspended()) line += "; all jobs suspended";
+  return line;
+}
+
+void TMainform::ReportToServiceManager(std::string lines) {
+  if (!notifier_.enabled()) return;
+  auto add = [&lines](const std::string& line) { lines += (lines.empty() ? "" : "\n") + line; };
+  std::string status = StatusLine();
+  if (status != status_sent_) {
+    add("STATUS=" + status);
+    status_sent_ = status;
+  }
+  if (notifier_.watchdog_usec() > 0) {
+    int64_t watchdog_usec = std::max(notifier_.watchdog_usec(),
+                                     kWatchdogIntervals * timer_interval_ms_ * int64_t{1000});
+    if (watchdog_usec != watchdog_usec_sent_) {
+      add("WATCHDOG_USEC=" + std::to_string(watchdog_usec));
+      watchdog_usec_sent_ = watchdog_usec;
+    }
+  }
+  if (!lines.empty()) notifier_.Notify(lines);
 }
 
 void TMainform::ReadSettings() {

@@ -1,7 +1,9 @@
 #ifndef VANTORIX_SERVICE_MAINFORM_H_
 #define VANTORIX_SERVICE_MAINFORM_H_
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "followup/job_follow_up.h"
 #include "followup/outside_control.h"
@@ -9,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/hive_set.h"
 #include "platform/process_launcher.h"
+#include "platform/service_notifier.h"
 #include "runtime/service_context.h"
 #include "scheduling/start_of_day.h"
 #include "service/job_loop.h"
@@ -27,6 +30,14 @@ namespace vx {
 // Start chooses the source, reads the settings, runs the start of day and
 // writes the status values that tell the editor the service is up; Stop
 // records the end.
+//
+// Under systemd (a unit of Type=notify, set_notifier) the service also tells
+// the service manager: READY=1 at the end of Start, once the start-up file
+// import and the first list rebuild are done; WATCHDOG=1 after every pass
+// that ran, nested passes of long handlers included, so a tick that stops
+// running is noticed and the service restarted; STOPPING=1 at the start of
+// Stop; and, whenever it changes, a STATUS= line for `systemctl status`: the
+// job group, the jobs today and whether all jobs are suspended.
 class TMainform {
  public:
   // `follow_up` replaces the steps around a run (tests record them) and
@@ -49,12 +60,21 @@ class TMainform {
   // Reads the global settings into the run's state and sets the timer interval.
   void ReadSettings();
 
+  // Where Start, Tick and Stop report to systemd; none by default.
+  void set_notifier(ServiceNotifier notifier) { notifier_ = std::move(notifier); }
+  // The STATUS= line: "Job group NAME: N jobs today", with "; all jobs
+  // suspended" added while they are.
+  std::string StatusLine() const;
+
   ServiceContext& context() { return context_; }
   SchedulerTick& tick() { return tick_; }
   JobLoop& job_loop() { return job_loop_; }
 
  private:
   void WriteServiceStatus(bool active);
+  // Sends `lines` to systemd, with the STATUS= line and the watchdog interval
+  // when they changed since the last message; nothing when all is empty.
+  void ReportToServiceManager(std::string lines);
 
   HiveSet* hives_;
   ServiceContext context_;
@@ -65,6 +85,10 @@ class TMainform {
   SchedulerTick tick_;
   bool timer_enabled_ = false;
   int timer_interval_ms_ = 1000;
+  ServiceNotifier notifier_;
+  std::string status_sent_;
+  // The watchdog interval systemd holds the service to, in microseconds.
+  int64_t watchdog_usec_sent_ = 0;
 };
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include "testing/fake_clock.h"
 #include "testing/fake_process_launcher.h"
 #include "testing/store_fixture.h"
+#include "testing/syslog_receiver.h"
 
 namespace vx {
 namespace {
@@ -141,6 +142,53 @@ TEST_F(MainformTest, StartupGroupAndBadValues) {
   EXPECT_EQ(service.context().settings.max_concurrent, 0);
   EXPECT_NE(ReadWholeFile(Home("log/vxrun.log")).find("() Invalid data type for 'iMaxConcurrent'"),
             std::string::npos);
+}
+
+// SyslogReceiver is a plain unix datagram socket: here it stands in for systemd's.
+TEST_F(MainformTest, TellsSystemdWhenReadyThatEachPassRanAndWhenStopping) {
+  fixture_.AddJob("A", {{"iHour", "23"}});
+  fixture_.AddJob("B", {{"iHour", "23"}});
+  SyslogReceiver systemd(Home("notify"));
+  TMainform service(fixture_.home(), &clock_, &fixture_.hives(), &launcher_);
+  service.set_notifier(ServiceNotifier(systemd.path(), 20'000'000));
+  service.Start();
+  EXPECT_EQ(systemd.Take(),
+            std::vector<std::string>{"READY=1\nSTATUS=Job group Default: 2 jobs today"});
+  for (int pass = 0; pass < 3; ++pass) {
+    clock_.AdvanceSeconds(1);
+    service.Tick();
+  }
+  EXPECT_EQ(systemd.Take(), std::vector<std::string>(3, "WATCHDOG=1"));
+  clock_.AdvanceSeconds(10);  // the tick is held: no pass, no sign of life
+  EXPECT_EQ(systemd.Take(), std::vector<std::string>{});
+  service.tick().set_jobs_suspended(true);
+  service.Tick();
+  EXPECT_EQ(systemd.Take(),
+            std::vector<std::string>{
+                "WATCHDOG=1\nSTATUS=Job group Default: 2 jobs today; all jobs suspended"});
+  service.Stop();
+  EXPECT_EQ(systemd.Take(), std::vector<std::string>{"STOPPING=1"});
+}
+
+TEST_F(MainformTest, ALongTimerIntervalStretchesTheWatchdogAndTheStatusStaysOneLine) {
+  fixture_.Set(
+      "Config",
+      {{"iTimerInterval", "30000"}, {"iStartupGroup", "1"}, {"sLastGroup", "Night\nShift"}});
+  SyslogReceiver systemd(Home("notify"));
+  {
+    TMainform service(fixture_.home(), &clock_, &fixture_.hives(), &launcher_);
+    service.set_notifier(ServiceNotifier(systemd.path(), 60'000'000));
+    service.Start();
+  }
+  EXPECT_EQ(systemd.Take(), std::vector<std::string>{"READY=1\nSTATUS=Job group Night Shift: no "
+                                                     "jobs today\nWATCHDOG_USEC=90000000"});
+  TMainform service(fixture_.home(), &clock_, &fixture_.hives(), &launcher_);
+  service.set_notifier(ServiceNotifier(systemd.path(), 0));
+  service.Start();
+  systemd.Take();
+  clock_.AdvanceSeconds(30);
+  service.Tick();
+  EXPECT_EQ(systemd.Take(), std::vector<std::string>{}) << "no watchdog asked for";
 }
 
 }  // namespace

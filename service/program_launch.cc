@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "logs/date_text.h"
 #include "platform/ascii.h"
 #include "platform/command_line.h"
 #include "platform/file_info.h"
 #include "platform/shell_link.h"
+#include "scheduling/recorded_start.h"
 #include "store/brell_reg_ini_file.h"
 
 namespace vx {
@@ -142,6 +142,9 @@ bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_d
   }
 
   int method = store.ReadNumber(job, "iWinApp", 0);
+  // Recorded before the launch, so a start that happened is never missing
+  // from the record, whatever ends the service right after it.
+  RecordStart(store, job, context.clock->Now());
   StartResult result;
   if (!command.valid) {
     result.error_code = ENOEXEC;
@@ -188,11 +191,6 @@ bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_d
   } else {
     result.error_code = EINVAL;
   }
-
-  LocalDateTime now = context.clock->Now();
-  // Not into a key removed since the job's values were read.
-  store.UpdateText(job, "sLastStartDate", DateText(now));
-  store.UpdateText(job, "sLastStartTime", TimeText(now));
 
   if (!result.started) {
     record.StartedThisMinute = true;

@@ -12,8 +12,9 @@ namespace vx {
 // methods (iWinApp): 0 the command split into arguments by shell quoting rules
 // and looked up on PATH, never given to a shell; 1 the whole command as the
 // program's path; 2 "shell open": an executable file is run, anything else is
-// opened with xdg-open, and no process is kept. Writes sLastStartDate and
-// sLastStartTime, the start or failure line, and on success the process into
+// opened with xdg-open, and no process is kept. Records the start
+// (sLastStartDate, sLastStartTime) before the launch, then writes the start or
+// failure line, and on success the process into
 // the record. Returns whether the program was started; the follow-up (state,
 // running count, retries) is the job loop's.
 bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_directory);

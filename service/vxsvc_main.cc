@@ -1,5 +1,7 @@
-// vxsvc: the scheduler service. Runs in the foreground (systemd's Type=simple);
-// /INSTALL and /UNINSTALL register it with systemd, /SILENT quiets them.
+// vxsvc: the scheduler service. Runs in the foreground (systemd's Type=notify:
+// it reports through NOTIFY_SOCKET when it is ready, that its tick is alive
+// and when it stops); /INSTALL and /UNINSTALL register it with systemd,
+// /SILENT quiets them.
 //
 //   vxsvc [--home DIR] [/INSTALL | /UNINSTALL] [/SILENT] [--unit-dir DIR]
 //
@@ -16,6 +18,7 @@
 #include "platform/hive_set.h"
 #include "platform/home_dir.h"
 #include "platform/posix_process_launcher.h"
+#include "platform/service_notifier.h"
 #include "platform/stop_signals.h"
 #include "platform/systemd_unit.h"
 #include "platform/tick_timer.h"
@@ -78,6 +81,7 @@ int Run(const Options& options) {
   HiveSet hives(home);
   PosixProcessLauncher launcher;
   TMainform service(home, &clock, &hives, &launcher);
+  service.set_notifier(ServiceNotifier::FromEnvironment());
   service.Start();
   TickTimer timer(&clock);
   service.context().pump = [&timer] { timer.Pump(); };

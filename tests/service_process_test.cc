@@ -2,11 +2,14 @@
 
 #include <signal.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/hive_set.h"
 #include "store/brell_reg_ini_file.h"
 #include "testing/child_process.h"
+#include "testing/syslog_receiver.h"
 #include "testing/temp_dir.h"
 
 namespace vx {
@@ -108,8 +111,9 @@ TEST_F(ServiceProcessTest, InstallAndUninstallWriteTheUnitInTheGivenFolder) {
   EXPECT_NE(unit.find("ExecStart=\"" + std::string(VXSVC_PATH) + "\" --home \"" + home + "\"\n"),
             std::string::npos)
       << unit;
-  EXPECT_EQ(unit.find("[Install]"), std::string::npos) << "started on demand only";
-  EXPECT_EQ(ReadWholeFile(calls), "daemon-reload\n");
+  EXPECT_NE(unit.find("Type=notify\n"), std::string::npos) << unit;
+  EXPECT_NE(unit.find("[Install]\nWantedBy=multi-user.target\n"), std::string::npos) << unit;
+  EXPECT_EQ(ReadWholeFile(calls), "daemon-reload\n") << "enabled only by an administrator";
 
   ASSERT_EQ(RunToEnd({VXSVC_PATH, "/uninstall", "/silent"}, &out, nullptr,
                      {"VX_SYSTEMCTL=" + fake, "VX_UNIT_DIR=" + units}),
@@ -120,6 +124,39 @@ TEST_F(ServiceProcessTest, InstallAndUninstallWriteTheUnitInTheGivenFolder) {
   EXPECT_EQ(RunToEnd({VXSVC_PATH, "--unit-dir", units, "/UNINSTALL"}, &out, &err, env), 1);
   EXPECT_NE(err.find("Mainform.service"), std::string::npos);
   EXPECT_EQ(RunToEnd({VXSVC_PATH, "/BOGUS"}, &out, &err), 2);
+}
+
+// SyslogReceiver is a plain unix datagram socket: here it stands in for systemd's.
+TEST_F(ServiceProcessTest, TellsSystemdItIsReadyThatItsTickLivesAndThatItStops) {
+  SyslogReceiver systemd(home_.File("notify"));
+  std::vector<std::string> received;
+  auto count = [&](const std::string& message) {
+    std::vector<std::string> more = systemd.Take();
+    received.insert(received.end(), more.begin(), more.end());
+    return std::count(received.begin(), received.end(), message);
+  };
+  ChildProcess service({VXSVC_PATH, "--home", home_.path()},
+                       {"NOTIFY_SOCKET=" + systemd.path(), "WATCHDOG_USEC=20000000"});
+  ASSERT_TRUE(WaitUntil([&] { return count("WATCHDOG=1") >= 3; }, 20'000)) << service.Stderr();
+  ASSERT_FALSE(received.empty());
+  EXPECT_EQ(received[0], "READY=1\nSTATUS=Job group Default: no jobs today");
+  EXPECT_TRUE(Running()) << "ready once the start procedure is done";
+
+  // A frozen service sends nothing; it lives again when it goes on.
+  service.Signal(SIGSTOP);
+  WaitUntil([] { return false; }, 200);
+  systemd.Take();
+  WaitUntil([] { return false; }, 2'500);
+  EXPECT_EQ(systemd.Take(), std::vector<std::string>{});
+  service.Signal(SIGCONT);
+  received.clear();
+  EXPECT_TRUE(WaitUntil([&] { return count("WATCHDOG=1") >= 1; }, 20'000));
+
+  service.Signal(SIGTERM);
+  EXPECT_EQ(service.Wait(20'000), 0) << service.Stderr();
+  count("");
+  ASSERT_FALSE(received.empty());
+  EXPECT_EQ(received.back(), "STOPPING=1");
 }
 
 }  // namespace
