@@ -80,7 +80,7 @@ std::string VxctlBashCompletion(const CLI::App& app) {
     for (const CLI::Option* option : command.options) {
       for (const std::string& name : option->get_lnames()) {
         list += (list.empty() ? "--" : " --") + name;
-        if (option->get_type_size() != 0) value_options.insert("--" + name);
+        if (TakesValue(*option)) value_options.insert("--" + name);
       }
     }
     words += "    '" + command.path + "') echo '" + list + "' ;;\n";

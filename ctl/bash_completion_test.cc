@@ -61,10 +61,11 @@ TEST_F(CompletionTest, CompletesCommandsOptionsJobsAndValues) {
     const char* words;
     const char* candidates;
   } cases[] = {
-      {"commands", "vxctl ''", "run|job|import|--home|--help|"},
+      {"commands", "vxctl ''", "run|job|import|--help|--home|"},
       {"a command's subcommands", "vxctl job l", "list|"},
       {"a command's options", "vxctl job list --", "--help|--json|"},
       {"job names, quoted", "vxctl run N", "Nightly\\ backup|"},
+      {"a flag takes no value", "vxctl job list --json ''", "--help|--json|"},
       {"job names after the command's own words", "vxctl job set R", "Report|"},
       {"value names", "vxctl job set Report i", "iHold|"},
       {"nothing after the last argument", "vxctl job set Report iHold ''", "|"},

@@ -26,9 +26,11 @@ std::vector<CommandEntry> CommandTree(const CLI::App& app) {
   return tree;
 }
 
+bool TakesValue(const CLI::Option& option) { return !option.get_type_name().empty(); }
+
 std::string OptionSyntax(const CLI::Option& option) {
   std::string text = option.get_name(false, true);
-  if (option.get_type_size() == 0) return text;
+  if (!TakesValue(option)) return text;
   for (int i = 0; i < std::max(1, option.get_expected_min()); ++i) {
     text += " " + option.get_type_name();
   }

@@ -26,6 +26,9 @@ struct CommandEntry {
 // subcommands, in the order they were defined.
 std::vector<CommandEntry> CommandTree(const CLI::App& app);
 
+// Whether the option takes a value (else it is a flag), as --help shows it.
+bool TakesValue(const CLI::Option& option);
+
 // An option's names as --help shows them ("-h,--help"), followed by its
 // value's placeholder unless it is a flag ("--home TEXT").
 std::string OptionSyntax(const CLI::Option& option);

@@ -10,51 +10,59 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// What the options ask for, in a line: "home=/h install silent ".
+std::string Summary(const ServiceOptions& options) {
+  std::string line;
+  auto text = [&](const char* name, const std::string& value) {
+    if (!value.empty()) line += std::string(name) + "=" + value + " ";
+  };
+  auto flag = [&](const char* name, bool value) {
+    if (value) line += std::string(name) + " ";
+  };
+  text("home", options.home);
+  text("unit-dir", options.unit_dir);
+  text("exec-path", options.exec_path);
+  flag("install", options.install);
+  flag("uninstall", options.uninstall);
+  flag("silent", options.silent);
+  flag("help", options.help);
+  flag("version", options.version);
+  flag("man", options.man);
+  return line;
+}
+
 TEST(ServiceCommandLineTest, ReadsSwitchesAndOptions) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
     bool ok;
-    ServiceOptions want;
+    const char* want;
   } cases[] = {
-      {"nothing runs the service", {}, true, {}},
-      {"home and unit folder",
-       {"--home", "/h", "--unit-dir", "/u"},
-       true,
-       {.home = "/h", .unit_dir = "/u"}},
-      {"Windows switches in any case",
-       {"/install", "-SILENT"},
-       true,
-       {.install = true, .silent = true}},
+      {"nothing runs the service", {}, true, ""},
+      {"home and unit folder", {"--home", "/h", "--unit-dir", "/u"}, true, "home=/h unit-dir=/u "},
+      {"Windows switches in any case", {"/install", "-SILENT"}, true, "install silent "},
       {"a package build names the program",
        {"/INSTALL", "--exec-path", "/usr/sbin/vxsvc"},
        true,
-       {.exec_path = "/usr/sbin/vxsvc", .install = true}},
-      {"version", {"--version"}, true, {.version = true}},
-      {"man page", {"--man"}, true, {.man = true}},
-      {"help", {"--help"}, true, {.help = true}},
-      {"install and uninstall together", {"/INSTALL", "/UNINSTALL"}, false, {}},
-      {"an option without its value", {"--home"}, false, {}},
-      {"an unknown argument", {"/START"}, false, {}},
-      {"an option value is no switch", {"/home", "x"}, false, {}},
+       "exec-path=/usr/sbin/vxsvc install "},
+      {"uninstall", {"/UNINSTALL"}, true, "uninstall "},
+      {"version", {"--version"}, true, "version "},
+      {"man page", {"--man"}, true, "man "},
+      {"help", {"--help"}, true, "help "},
+      {"install and uninstall together", {"/INSTALL", "/UNINSTALL"}, false, ""},
+      {"an option without its value", {"--home"}, false, ""},
+      {"an unknown argument", {"/START"}, false, ""},
+      {"an option value is no switch", {"/home", "x"}, false, ""},
   };
   for (const Case& c : cases) {
     ServiceOptions got;
     std::string error;
     ASSERT_EQ(ParseServiceOptions(c.args, &got, &error), c.ok) << c.what << ": " << error;
-    if (!c.ok) {
+    if (c.ok) {
+      EXPECT_EQ(Summary(got), c.want) << c.what;
+    } else {
       EXPECT_FALSE(error.empty()) << c.what;
-      continue;
     }
-    EXPECT_EQ(got.home, c.want.home) << c.what;
-    EXPECT_EQ(got.unit_dir, c.want.unit_dir) << c.what;
-    EXPECT_EQ(got.exec_path, c.want.exec_path) << c.what;
-    EXPECT_EQ(got.install, c.want.install) << c.what;
-    EXPECT_EQ(got.uninstall, c.want.uninstall) << c.what;
-    EXPECT_EQ(got.silent, c.want.silent) << c.what;
-    EXPECT_EQ(got.help, c.want.help) << c.what;
-    EXPECT_EQ(got.version, c.want.version) << c.what;
-    EXPECT_EQ(got.man, c.want.man) << c.what;
   }
 }
 
