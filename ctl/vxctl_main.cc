@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "console/serve_command.h"
+#include "ctl/bash_completion.h"
 #include "ctl/check_command.h"
 #include "ctl/job_commands.h"
 #include "ctl/job_edit_commands.h"
 #include "ctl/job_group_target.h"
 #include "ctl/mailbox_client.h"
+#include "ctl/man_page.h"
 #include "ctl/plan_command.h"
 #include "ctl/reg_commands.h"
 #include "ctl/scramble_command.h"
@@ -26,6 +28,7 @@
 #include "runtime/value_catalogue.h"
 #include "store/config_source.h"
 #include "store/number_text.h"
+#include "vantorix_version.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Vantorix administration tool"};
@@ -33,6 +36,22 @@ int main(int argc, char** argv) {
   std::string home_option;
   app.add_option("--home", home_option,
                  "Vantorix home directory (default: $VX_HOME or the standard home)");
+  app.set_version_flag("--version", std::string("vxctl (Vantorix) ") + vx::kVersionText,
+                       "Print the version and exit");
+  // The man page and the completion script are written from these same
+  // definitions at build time; hidden from --help.
+  app.add_flag_callback("--man",
+                        [&app] {
+                          std::cout << vx::VxctlManPage(app, vx::kVersion);
+                          throw CLI::Success();
+                        })
+      ->group("");
+  app.add_flag_callback("--bash-completion",
+                        [&app] {
+                          std::cout << vx::VxctlBashCompletion(app);
+                          throw CLI::Success();
+                        })
+      ->group("");
 
   CLI::App* reg = app.add_subcommand("reg", "Read and write the configuration store");
   reg->require_subcommand(1);
@@ -207,6 +226,9 @@ int main(int argc, char** argv) {
   CLI::App* values = app.add_subcommand("values", "The catalogue of store values");
   bool markdown = false;
   values->add_flag("--markdown", markdown, "As the page docs/values.md");
+  bool man = false;
+  values->add_flag("--man", man, "As the man page vantorix-values(5), in roff")
+      ->excludes("--markdown");
 
   try {
     app.parse(argc, argv);
@@ -216,8 +238,8 @@ int main(int argc, char** argv) {
   }
 
   if (values->parsed()) {
-    if (markdown) {
-      std::cout << vx::ValueCatalogueMarkdown();
+    if (markdown || man) {
+      std::cout << (man ? vx::ValueCatalogueManPage(vx::kVersion) : vx::ValueCatalogueMarkdown());
       return vx::kExitOk;
     }
     for (const vx::ValueInfo& value : vx::ValueCatalogue()) {

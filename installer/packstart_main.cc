@@ -4,16 +4,23 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "installer/file_times.h"
 #include "installer/installer.h"
 #include "installer/resources.h"
 #include "installer/terminal_ui.h"
+#include "vantorix_version.h"
 
-int main() {
-  // The command line is ignored, and every outcome exits 0: the outcome is
-  // told to the user, not to a caller.
+int main(int argc, char** argv) {
+  // The command line is ignored, but for a lone --version (an installer's own
+  // setup program never needs that word), and every outcome exits 0: the
+  // outcome is told to the user, not to a caller.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("packstart (Vantorix) %s\n", vx::kVersionText);
+    return 0;
+  }
   vx::MappedFile self;
   vx::ResourceView resources;
   if (self.Open("/proc/self/exe") != 0 ||

@@ -10,6 +10,7 @@
 
 #include "installer/file_times.h"
 #include "installer/packer.h"
+#include "vantorix_version.h"
 
 namespace {
 
@@ -27,6 +28,10 @@ std::string DefaultStub() {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args == std::vector<std::string>{"--version"}) {
+    std::printf("packstart-pack (Vantorix) %s\n", vx::kVersionText);
+    return 0;
+  }
   vx::PackArgs pack_args;
   std::string error;
   if (!vx::ParsePackArgs(args, &pack_args, &error)) {

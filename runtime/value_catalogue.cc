@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/roff_text.h"
 #include "store/number_text.h"
 
 namespace vx {
@@ -844,6 +845,32 @@ std::string RangeText(const ValueInfo& value) {
   return std::to_string(value.min) + " to " + std::to_string(value.max);
 }
 
+// What both pages of the catalogue show of a value, as plain text.
+struct ValueColumns {
+  std::string list;  // " + n (0-9)" for a list, else ""
+  std::string kind;
+  std::string allowed;
+};
+
+ValueColumns ColumnsOf(const ValueInfo& value) {
+  ValueColumns columns;
+  columns.kind = ValueKindName(value.kind);
+  if (value.is_list()) {
+    columns.list =
+        " + n (" + std::to_string(value.first_index) + "-" + std::to_string(value.last_index) + ")";
+    columns.kind += " list";
+  }
+  columns.allowed = value.kind == ValueKind::kFlag ? "0, 1" : RangeText(value);
+  return columns;
+}
+
+// A section of the pages for each key, the job values last.
+std::string SectionTitle(ValueKey key, std::string_view quote) {
+  return key == ValueKey::kJob
+             ? "Job values"
+             : std::string(quote) + std::string(ValueKeyName(key)) + std::string(quote);
+}
+
 }  // namespace
 
 std::span<const ValueInfo> ValueCatalogue() { return kValues; }
@@ -959,24 +986,49 @@ std::string ValueCatalogueMarkdown() {
   for (const ValueInfo& value : kValues) {
     if (first || value.key != key) {
       key = value.key;
-      page += std::string("\n## ") + (key == ValueKey::kJob ? "Job values" : "`") +
-              (key == ValueKey::kJob ? "" : std::string(ValueKeyName(key)) + "`") + "\n\n" +
+      page += "\n## " + SectionTitle(key, "`") + "\n\n" +
               "| Name | Kind | Default | Allowed | Meaning |\n|---|---|---|---|---|\n";
       first = false;
     }
-    std::string name = "`" + std::string(value.name) + "`";
-    if (value.is_list()) {
-      name += " + n (" + std::to_string(value.first_index) + "-" +
-              std::to_string(value.last_index) + ")";
-    }
-    std::string kind(ValueKindName(value.kind));
-    if (value.is_list()) kind += " list";
+    ValueColumns columns = ColumnsOf(value);
     std::string default_text =
         value.default_text.empty() ? "" : "\"" + cell(value.default_text) + "\"";
-    std::string allowed = value.kind == ValueKind::kFlag ? "0, 1" : RangeText(value);
-    page += "| " + name + " | " + kind + " | " + default_text + " | " + allowed + " | " +
-            cell(value.meaning) + " |\n";
+    page += "| `" + std::string(value.name) + "`" + columns.list + " | " + columns.kind + " | " +
+            default_text + " | " + columns.allowed + " | " + cell(value.meaning) + " |\n";
   }
+  return page;
+}
+
+std::string ValueCatalogueManPage(std::string_view version) {
+  std::string page = ManPageHead("vantorix-values", "5", version,
+                                 "the values of the Vantorix configuration store");
+  page +=
+      ".SH DESCRIPTION\n" +
+      RoffEscape(
+          "Every value is text in the store: a number is decimal text, a flag \"1\" or \"0\". A "
+          "list is the name followed by an index (sFreq0, sFreq1, ...) and ends at its first "
+          "missing "
+          "or empty entry. Global keys are below HKLM\\Software\\Brell Software\\Vantorix (the "
+          "mailbox key is named by SvcAPIInterface); job values are in the job's key under the job "
+          "group key (...\\TimedJobs for the group Default), GlobalExclude is a subkey of it. "
+          "vxctl job set checks a value against this list before it writes it.\n");
+  bool first = true;
+  ValueKey key = ValueKey::kConfig;
+  for (const ValueInfo& value : kValues) {
+    if (first || value.key != key) {
+      key = value.key;
+      page += ".SH \"" + RoffEscape(SectionTitle(key, "")) + "\"\n";
+      first = false;
+    }
+    ValueColumns columns = ColumnsOf(value);
+    std::string facts = columns.kind;
+    if (!value.default_text.empty())
+      facts += ", default \"" + std::string(value.default_text) + "\"";
+    if (!columns.allowed.empty()) facts += ", allowed " + columns.allowed;
+    page += ".TP\n.B " + RoffEscape(std::string(value.name) + columns.list) + "\n(" +
+            RoffEscape(facts) + ") " + RoffEscape(value.meaning) + "\n";
+  }
+  page += ".SH SEE ALSO\n.BR vxctl (1),\n.BR vxsvc (8)\n";
   return page;
 }
 

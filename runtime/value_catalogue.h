@@ -75,6 +75,9 @@ std::string_view ValueKindName(ValueKind kind);
 
 // The whole catalogue as the Markdown page docs/values.md.
 std::string ValueCatalogueMarkdown();
+// The same as the manual page vantorix-values(5) in roff; `version` goes into
+// its footer.
+std::string ValueCatalogueManPage(std::string_view version);
 
 }  // namespace vx
 

@@ -17,6 +17,21 @@ TEST(ValueCatalogueTest, TheManualIsGeneratedFromTheTable) {
       << "docs/values.md is out of date: run vxctl values --markdown > docs/values.md";
 }
 
+TEST(ValueCatalogueTest, TheManPageHasEveryValueWithItsFacts) {
+  std::string page = ValueCatalogueManPage("1.2.3");
+  EXPECT_EQ(page.rfind(".TH VANTORIX\\-VALUES 5 \"\" \"Vantorix 1.2.3\"", 0), 0u);
+  EXPECT_NE(page.find(".SH \"Config\"\n"), std::string::npos);
+  EXPECT_NE(page.find(".SH \"Job values\"\n"), std::string::npos);
+  size_t entries = 0;
+  for (size_t at = 0; (at = page.find(".TP\n.B ", at)) != std::string::npos; ++at) ++entries;
+  EXPECT_EQ(entries, ValueCatalogue().size());
+  const ValueInfo* start_group = FindValue(ValueKey::kConfig, "iStartupGroup");
+  ASSERT_NE(start_group, nullptr);
+  EXPECT_NE(page.find(".B iStartupGroup\n(number, default \"0\", allowed 0 to 1) " +
+                      std::string(start_group->meaning.substr(0, 10))),
+            std::string::npos);
+}
+
 // The kind letter of a name is what the service reads it as; the few names
 // without one are listed here.
 TEST(ValueCatalogueTest, EveryNameSaysItsKindAndEveryDefaultReadsBack) {

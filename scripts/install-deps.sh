@@ -12,6 +12,7 @@ packages=(
   libssh-dev libpam0g-dev openssh-server
   libmicrohttpd-dev libcpp-httplib-dev libssl-dev nlohmann-json3-dev libsodium-dev
   chromium chromium-driver python3-selenium python3-prometheus-client
+  lintian man-db dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,16 +3,15 @@
 // and when it stops); /INSTALL and /UNINSTALL register it with systemd,
 // /SILENT quiets them.
 //
-//   vxsvc [--home DIR] [/INSTALL | /UNINSTALL] [/SILENT] [--unit-dir DIR]
-//
-// VX_HOME stands in for --home, VX_UNIT_DIR for --unit-dir and VX_SYSTEMCTL
-// names the systemctl program.
+// Its options are in service/service_command_line.cc (also --help, --version
+// and --man). VX_HOME stands in for --home, VX_UNIT_DIR for --unit-dir and
+// VX_SYSTEMCTL names the systemctl program.
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/core_dump_guard.h"
 #include "platform/hive_set.h"
@@ -23,36 +22,19 @@
 #include "platform/systemd_unit.h"
 #include "platform/tick_timer.h"
 #include "service/mainform.h"
+#include "service/service_command_line.h"
+#include "vantorix_version.h"
 
 namespace vx {
 namespace {
 
-struct Options {
-  std::string home;
-  std::string unit_dir;
-  bool install = false;
-  bool uninstall = false;
-  bool silent = false;
-};
-
-bool IsSwitch(const std::string& arg, const char* name) {
-  return (arg.size() > 1 && (arg[0] == '/' || arg[0] == '-')) &&
-         EqualsIgnoreAsciiCase(std::string_view(arg).substr(1), name);
-}
-
-int Usage() {
-  std::fprintf(stderr,
-               "usage: vxsvc [--home DIR] [/INSTALL | /UNINSTALL] [/SILENT] [--unit-dir DIR]\n");
-  return 2;
-}
-
-int Register(const Options& options) {
+int Register(const ServiceOptions& options) {
   UnitSettings unit;
   if (!options.unit_dir.empty()) unit.unit_dir = options.unit_dir;
   if (const char* systemctl = std::getenv("VX_SYSTEMCTL")) unit.systemctl = systemctl;
   unit.name = "Mainform";
   unit.description = "Vantorix NT Service";
-  unit.exec_path = ExecutablePath();
+  unit.exec_path = options.exec_path.empty() ? ExecutablePath() : options.exec_path;
   unit.home = ResolveHome(options.home);
   std::string error;
   bool ok = options.install ? InstallUnit(unit, &error) : UninstallUnit(unit, &error);
@@ -68,7 +50,7 @@ int Register(const Options& options) {
   return 0;
 }
 
-int Run(const Options& options) {
+int Run(const ServiceOptions& options) {
   // The service reads and unscrambles job passwords; nobody else may read them from its memory.
   if (!KeepOutOfCoreDumps()) std::fprintf(stderr, "vxsvc: cannot keep itself out of core dumps\n");
   std::string home = ResolveHome(options.home);
@@ -104,23 +86,20 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
   vx::BlockStopSignals();
-  vx::Options options;
+  vx::ServiceOptions options;
   if (const char* unit_dir = std::getenv("VX_UNIT_DIR")) options.unit_dir = unit_dir;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if ((arg == "--home" || arg == "--unit-dir") && i + 1 < argc) {
-      (arg == "--home" ? options.home : options.unit_dir) = argv[++i];
-    } else if (vx::IsSwitch(arg, "INSTALL")) {
-      options.install = true;
-    } else if (vx::IsSwitch(arg, "UNINSTALL")) {
-      options.uninstall = true;
-    } else if (vx::IsSwitch(arg, "SILENT")) {
-      options.silent = true;
-    } else {
-      return vx::Usage();
-    }
+  std::string error;
+  if (!vx::ParseServiceOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
+    std::fprintf(stderr, "vxsvc: %s\n%s", error.c_str(), vx::ServiceUsage().c_str());
+    return 2;
   }
-  if (options.install && options.uninstall) return vx::Usage();
+  if (options.help || options.version || options.man) {
+    std::string text = options.help  ? vx::ServiceUsage()
+                       : options.man ? vx::ServiceManPage(vx::kVersion)
+                                     : std::string("vxsvc (Vantorix) ") + vx::kVersionText + "\n";
+    std::fputs(text.c_str(), stdout);
+    return 0;
+  }
   if (options.install || options.uninstall) return vx::Register(options);
   return vx::Run(options);
 }
