@@ -240,6 +240,19 @@ def the_login_slowdown_is_per_address_and_one_step(console):
     print("per-address slowdown: 16 parallel guesses gave", statuses.count(401), "try")
 
 
+def logins_from_many_addresses_at_once_keep_memory_flat(console):
+    console.session()
+    before = console.reset_peak_memory()
+    sources = ["127.0.1.%d" % i for i in range(1, 33)]
+    with concurrent.futures.ThreadPoolExecutor(32) as pool:
+        statuses = list(pool.map(lambda source: console.login("guess", source)[0], sources))
+    assert statuses == [401] * 32, statuses
+    growth = console.peak_memory() - before
+    # Each password check takes 64 MiB; only a couple run at once.
+    assert growth < 3 * 64 * MIB, growth
+    print("32 logins at once from 32 addresses: peak memory grew %d MiB" % (growth // MIB))
+
+
 def only_the_listen_address_and_the_host_names_given_are_served(console):
     for host, status in [(console.host, 200), ("sched.example:%d" % console.port, 200),
                          ("SCHED.example", 200), ("rebound.example:%d" % console.port, 421),

@@ -123,7 +123,10 @@ std::optional<Session> ConsoleServer::Require(const HttpRequest& request, HttpRe
 
 void ConsoleServer::Login(const HttpRequest& request, HttpResponse& response) {
   LoginAttempt attempt = guard_.Try(request.client_address, [&] {
-    return CheckConsolePassword(home_, request.Param("password"));
+    password_checks_.acquire();
+    bool right = CheckConsolePassword(home_, request.Param("password"));
+    password_checks_.release();
+    return right;
   });
   if (int64_t wait_ms = attempt.wait_ms; wait_ms > 0) {
     response.status = 429;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <semaphore>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,9 @@ class ConsoleServer : public HttpHandler {
   // Uploads (.reg and job list files) and other bodies of a session.
   static constexpr size_t kMaxBodyBytes = 16 << 20;
   static constexpr size_t kLoginFormBytes = 4 << 10;
+  // Each password check takes the hash's 64 MiB: no more at once than this,
+  // whatever the number of clients and addresses.
+  static constexpr int kParallelPasswordChecks = 2;
 
   // `host_names`: what a request's Host may name (the address listened on
   // and the names it is reached by); `tls`: served over TLS.
@@ -56,6 +60,7 @@ class ConsoleServer : public HttpHandler {
   ConsoleApi api_;
   SessionStore sessions_;
   LoginGuard guard_;
+  std::counting_semaphore<kParallelPasswordChecks> password_checks_{kParallelPasswordChecks};
   std::map<std::pair<std::string, std::string>, Route> routes_;
 };
 

@@ -10,15 +10,15 @@
 
 #include "logs/date_text.h"
 #include "platform/ascii.h"
-#include "scheduling/frequency_rule.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::optional<vx::LocalDateTime> moment = vx::DateTimeFromText(text);
   if (!moment) return 0;
-  if (moment->month < 1 || moment->month > 12 || moment->day < 1 ||
-      moment->day > vx::DaysInMonth(moment->year, moment->month) || moment->hour > 23 ||
-      moment->minute > 59 || moment->second > 59) {
+  vx::LocalDateTime day = vx::LocalDateTime::FromDayNumber(moment->DayNumber());
+  if (day.year != moment->year || day.month != moment->month || day.day != moment->day ||
+      moment->hour < 0 || moment->hour > 23 || moment->minute < 0 || moment->minute > 59 ||
+      moment->second < 0 || moment->second > 59) {
     std::abort();
   }
   if (vx::ToLowerAscii(vx::DateTimeText(*moment)) != vx::ToLowerAscii(text)) std::abort();

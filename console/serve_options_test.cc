@@ -1,4 +1,4 @@
-#include "console/serve_command.h"
+#include "console/serve_options.h"
 
 #include <gtest/gtest.h>
 
