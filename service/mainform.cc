@@ -8,6 +8,7 @@
 #include "logs/date_text.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/config_source.h"
+#include "store/store_pass.h"
 #include "store/store_source.h"
 
 namespace vx {
@@ -38,6 +39,8 @@ TMainform::TMainform(std::string home, Clock* clock, HiveSet* hives, ProcessLaun
 
 void TMainform::Start() {
   context_.UseSource(ChooseStoreSource(context_.home, hives_));
+  // The start is one pass over the store: its writes are synced once, at its end.
+  StorePass store_pass(context_.source);
   timer_enabled_ = true;
   context_.SetJobGroup("Default");
   ReadSettings();
@@ -58,11 +61,13 @@ void TMainform::Start() {
 }
 
 void TMainform::Stop() {
+  StorePass store_pass(context_.source);
   timer_enabled_ = false;
   WriteServiceStatus(false);
 }
 
 void TMainform::Tick() {
+  StorePass store_pass(context_.source);
   context_.launcher->ReapDetached();
   try {
     tick_.Pass();
@@ -70,6 +75,13 @@ void TMainform::Tick() {
     // The pass's guards have released the busy flag; the service keeps scheduling.
     context_.log.Log(error.what(), "");
   }
+}
+
+void TMainform::SetPump(std::function<void()> run_due_tick) {
+  context_.pump = [this, run_due_tick = std::move(run_due_tick)] {
+    CommitStoreWrites(context_.source);
+    run_due_tick();
+  };
 }
 
 void TMainform::ReadSettings() {

@@ -10,6 +10,7 @@
 #include "platform/file_info.h"
 #include "platform/shell_link.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/store_pass.h"
 
 namespace vx {
 namespace {
@@ -142,6 +143,12 @@ bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_d
   }
 
   int method = store.ReadNumber(job, "iWinApp", 0);
+  // The start is recorded and committed before the program runs, so a service
+  // killed at any moment after comes back knowing this start.
+  LocalDateTime now = context.clock->Now();
+  store.WriteText(job, "sLastStartDate", DateText(now));
+  store.WriteText(job, "sLastStartTime", TimeText(now));
+  CommitStoreWrites(context.source);
   StartResult result;
   if (!command.valid) {
     result.error_code = ENOEXEC;
@@ -188,10 +195,6 @@ bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_d
   } else {
     result.error_code = EINVAL;
   }
-
-  LocalDateTime now = context.clock->Now();
-  store.WriteText(job, "sLastStartDate", DateText(now));
-  store.WriteText(job, "sLastStartTime", TimeText(now));
 
   if (!result.started) {
     record.StartedThisMinute = true;

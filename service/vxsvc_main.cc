@@ -77,7 +77,7 @@ int Run(const Options& options) {
   TMainform service(home, &clock, &hives, &launcher);
   service.Start();
   TickTimer timer(&clock);
-  service.context().pump = [&timer] { timer.Pump(); };
+  service.SetPump([&timer] { timer.Pump(); });
   bool ran = timer.Run({
       .interval_ms = [&] { return service.timer_interval_ms(); },
       .enabled = [&] { return service.timer_enabled(); },
