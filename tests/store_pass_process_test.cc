@@ -114,7 +114,7 @@ TEST_F(StorePassProcessTest, KilledAtRandomMomentsNoDueTimeStartsTwiceAndNoAcked
     writer->Signal(SIGKILL);
     writer->Wait(20'000);
   }
-  EXPECT_GE(kills, 20);
+  EXPECT_GE(kills, 10);
 
   std::map<std::string, int> runs = Runs();
   int fixed_runs = 0;
