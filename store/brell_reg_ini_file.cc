@@ -64,7 +64,7 @@ void TBrellRegIniFile::WriteText(std::string_view section, std::string_view name
   HiveDatabase* database = Database();
   if (database == nullptr) return;
   std::string path = ResolvePath(section);
-  if (!KeyPathFault(path).empty()) return;
+  if (!database->KeyExists(path) && !KeyPathFault(path).empty()) return;
   database->WriteValue(path, stored);
 }
 

@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 
