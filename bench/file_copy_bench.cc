@@ -1,7 +1,7 @@
 // The copy job against cp in the same run: one 1 GiB file, and 20,000 small files with a
 // subfolder walk against cp -r. The job runs through its handler with iBufferSize 4096 and the
-// service's defaults (no debug lines, no file-operation log), so every file still costs its
-// store read of the log settings. Sources and targets live under TMPDIR (about 2.3 GB at the
+// service's defaults (no debug lines, no file-operation log), inside a pass as the job loop
+// runs it. Sources and targets live under TMPDIR (about 2.3 GB at the
 // peak) and are removed at the end; each copy starts with the page cache flushed to disk.
 
 #include <benchmark/benchmark.h>
@@ -17,6 +17,7 @@
 #include "logs/log_writer.h"
 #include "logs/operation_log_writer.h"
 #include "platform/trash.h"
+#include "store/store_pass.h"
 #include "testing/fake_clock.h"
 #include "testing/store_fixture.h"
 
@@ -90,6 +91,9 @@ class CopyJobRunner {
                            [] {},
                            false,
                            trash_};
+    // As the job loop runs it: inside a pass, a new run for the operation log.
+    StorePass pass(fixture_.source());
+    operation_log_.StartRun();
     return CopyFilesJob(context, JobRun{"Copy", 0, ""}) == JobOutcome::kSucceeded;
   }
 

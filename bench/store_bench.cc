@@ -1,6 +1,7 @@
 // Store reads and writes on a hive the size of a large installation: 1,000 job
 // keys of 50 values each. Each iteration constructs a store on the job group
-// key, as every caller in the service does.
+// key, as every caller in the service does. Reads run inside a pass, as the
+// service's do, unless the name says otherwise.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 
 #include "platform/hive_set.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/store_pass.h"
 #include "testing/temp_dir.h"
 
 namespace vx {
@@ -46,6 +48,7 @@ LargeHive& Hive1000() {
 
 void BM_ReadTextExisting(benchmark::State& state) {
   LargeHive& hive = Hive1000();
+  StorePass pass(hive.source());
   int job = 0;
   for (auto _ : state) {
     TBrellRegIniFile store(hive.source(), kJobGroupKey);
@@ -56,6 +59,7 @@ BENCHMARK(BM_ReadTextExisting);
 
 void BM_ReadTextMissing(benchmark::State& state) {
   LargeHive& hive = Hive1000();
+  StorePass pass(hive.source());
   int job = 0;
   for (auto _ : state) {
     TBrellRegIniFile store(hive.source(), kJobGroupKey);
@@ -66,6 +70,7 @@ BENCHMARK(BM_ReadTextMissing);
 
 void BM_ReadNumberExisting(benchmark::State& state) {
   LargeHive& hive = Hive1000();
+  StorePass pass(hive.source());
   int job = 0;
   for (auto _ : state) {
     TBrellRegIniFile store(hive.source(), kJobGroupKey);
@@ -76,6 +81,7 @@ BENCHMARK(BM_ReadNumberExisting);
 
 void BM_ReadNumberMissing(benchmark::State& state) {
   LargeHive& hive = Hive1000();
+  StorePass pass(hive.source());
   int job = 0;
   for (auto _ : state) {
     TBrellRegIniFile store(hive.source(), kJobGroupKey);
@@ -88,6 +94,7 @@ BENCHMARK(BM_ReadNumberMissing);
 // lookup alone.
 void BM_ReadTextSameStore(benchmark::State& state) {
   LargeHive& hive = Hive1000();
+  StorePass pass(hive.source());
   TBrellRegIniFile store(hive.source(), kJobGroupKey);
   int job = 0;
   for (auto _ : state) {
@@ -96,7 +103,34 @@ void BM_ReadTextSameStore(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTextSameStore);
 
-// Every write is its own durable transaction (synchronous=FULL), so this
+// Outside a pass (vxctl, the console) every read first asks the hive whether
+// another connection committed.
+void BM_ReadTextOutsidePass(benchmark::State& state) {
+  LargeHive& hive = Hive1000();
+  int job = 0;
+  for (auto _ : state) {
+    TBrellRegIniFile store(hive.source(), kJobGroupKey);
+    benchmark::DoNotOptimize(store.ReadText("Job" + std::to_string(job++ % 1000), "iValue25", ""));
+  }
+}
+BENCHMARK(BM_ReadTextOutsidePass);
+
+// A pass that writes the end values of one job: one commit and one sync.
+void BM_PassWritingThreeValues(benchmark::State& state) {
+  LargeHive& hive = Hive1000();
+  int job = 0;
+  for (auto _ : state) {
+    StorePass pass(hive.source());
+    TBrellRegIniFile store(hive.source(), kJobGroupKey);
+    std::string name = "Job" + std::to_string(job++ % 1000);
+    store.WriteText(name, "sLastEndDate", "2002-04-15");
+    store.WriteText(name, "sLastEndTime", "10:05:30 am");
+    store.WriteText(name, "bLastStartStatus", "1");
+  }
+}
+BENCHMARK(BM_PassWritingThreeValues);
+
+// Outside a pass every write is its own durable transaction (synchronous=FULL), so this
 // measures the disk's fsync as much as the store.
 void BM_WriteText(benchmark::State& state) {
   LargeHive& hive = Hive1000();

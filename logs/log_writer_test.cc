@@ -143,5 +143,21 @@ TEST_F(OperationLogTest, FieldsDelimitersAndGates) {
                 target + "5success\r\n");
 }
 
+TEST_F(OperationLogTest, SettingsAreReadOncePerJobRun) {
+  OperationLogWriter writer(fixture_.source(), &clock_, fixture_.home());
+  auto write = [&](const char* job) {
+    writer.Write(kOpFileCopy, job, "/src/a.txt", true, Hive::kLocalMachine, kRootKey, "/t");
+  };
+  SetConfig("bFTPLogDoFile", "1");
+  SetConfig("bFTPLogJobName", "1");
+  writer.StartRun();
+  write("One");
+  SetConfig("bFTPLogSource", "1");
+  write("One");
+  writer.StartRun();
+  write("Two");
+  EXPECT_EQ(OpLog(), "One \r\nOne \r\nTwo /src/a.txt \r\n");
+}
+
 }  // namespace
 }  // namespace vx

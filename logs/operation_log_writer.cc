@@ -57,40 +57,62 @@ std::string_view Delimiter(int32_t setting) {
 OperationLogWriter::OperationLogWriter(const StoreSource& source, Clock* clock, std::string home)
     : source_(source), clock_(clock), home_(std::move(home)) {}
 
-void OperationLogWriter::Write(uint16_t code, std::string_view job_name, std::string_view source,
-                               bool success, Hive hive, std::string_view base_path,
-                               std::string_view target) {
+const OperationLogWriter::Settings& OperationLogWriter::SettingsFor(Hive hive,
+                                                                    std::string_view base_path) {
+  if (settings_ && settings_->hive == hive && settings_->base_path == base_path) {
+    return *settings_;
+  }
   StoreSource settings_source = source_;
   settings_source.hive = hive;
   TBrellRegIniFile store(settings_source, base_path);
-  if (code < 10 && !SafeReadFlag(store, kConfig, "bFTPLogDoFile", false)) return;
-  if (code >= 10 && code < 20 && !SafeReadFlag(store, kConfig, "bFTPLogDoFTP", false)) return;
-  std::string path =
-      LogFilePath(SafeReadText(store, kConfig, "sFTPLogFile", kDefaultFileOperationLog),
-                  kDefaultFileOperationLog, home_);
-  std::string_view delimiter = Delimiter(SafeReadNumber(store, kConfig, "iFTPLogDelim", 0));
-  auto field_on = [&](const char* flag) { return SafeReadFlag(store, kConfig, flag, false); };
+  auto flag = [&](const char* name) { return SafeReadFlag(store, kConfig, name, false); };
+  Settings settings;
+  settings.hive = hive;
+  settings.base_path = base_path;
+  settings.log_files = flag("bFTPLogDoFile");
+  settings.log_ftp = flag("bFTPLogDoFTP");
+  settings.path = LogFilePath(SafeReadText(store, kConfig, "sFTPLogFile", kDefaultFileOperationLog),
+                              kDefaultFileOperationLog, home_);
+  settings.delimiter = Delimiter(SafeReadNumber(store, kConfig, "iFTPLogDelim", 0));
+  settings.date = flag("bFTPLogDate");
+  settings.system_id_on = flag("bFtpLogSysId");
+  if (settings.system_id_on) settings.system_id = SafeReadText(store, kConfig, "sSystemId", "");
+  settings.job_name = flag("bFTPLogJobName");
+  settings.operation = flag("bFTPLogOpType");
+  settings.source = flag("bFTPLogSource");
+  settings.target = flag("bFTPLogTarget");
+  settings.file_size = flag("bFTPFilesize");
+  settings.result = flag("bFTPLogResult");
+  return settings_.emplace(std::move(settings));
+}
+
+void OperationLogWriter::Write(uint16_t code, std::string_view job_name, std::string_view source,
+                               bool success, Hive hive, std::string_view base_path,
+                               std::string_view target) {
+  const Settings& settings = SettingsFor(hive, base_path);
+  if (code < 10 && !settings.log_files) return;
+  if (code >= 10 && code < 20 && !settings.log_ftp) return;
 
   std::string line;
   // A file name may hold a line break; the entry stays one line.
-  auto add = [&](std::string_view field) { line.append(OnOneLine(field)).append(delimiter); };
-  if (field_on("bFTPLogDate")) {
+  auto add = [&](std::string_view field) { line.append(OnOneLine(field)).append(settings.delimiter); };
+  if (settings.date) {
     LocalDateTime now = clock_->Now();
     add(DateText(now) + " " + TimeText(now));
   }
-  if (field_on("bFtpLogSysId")) add(SafeReadText(store, kConfig, "sSystemId", ""));
-  if (field_on("bFTPLogJobName")) add(job_name);
+  if (settings.system_id_on) add(settings.system_id);
+  if (settings.job_name) add(job_name);
   // A code without a word adds nothing, not even its delimiter.
-  if (field_on("bFTPLogOpType") && !OperationWord(code).empty()) add(OperationWord(code));
-  if (field_on("bFTPLogSource")) add(source);
-  if (field_on("bFTPLogTarget")) add(target);
-  if (field_on("bFTPFilesize")) {
+  if (settings.operation && !OperationWord(code).empty()) add(OperationWord(code));
+  if (settings.source) add(source);
+  if (settings.target) add(target);
+  if (settings.file_size) {
     std::optional<uint64_t> size = RegularFileSize(std::string(target));
     add(size ? std::to_string(*size) : "?");
   }
-  if (field_on("bFTPLogResult")) add(success ? "success" : "failure");
+  if (settings.result) add(success ? "success" : "failure");
   line += "\r\n";
-  AppendToFile(path, line);
+  AppendToFile(settings.path, line);
 }
 
 }  // namespace vx

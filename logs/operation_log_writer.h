@@ -2,6 +2,7 @@
 #define VANTORIX_LOGS_OPERATION_LOG_WRITER_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,10 +28,14 @@ enum OperationCode : uint16_t {
 
 // Writes the file-operation log: one line per file copy, rename or deletion and
 // per FTP transfer or command, for auditing. Which fields a line has, and their
-// delimiter, are settings read from the store for every line.
+// delimiter, are settings read from the store once per job run (StartRun), not
+// for every line of a job that copies thousands of files.
 class OperationLogWriter {
  public:
   OperationLogWriter(const StoreSource& source, Clock* clock, std::string home);
+
+  // A job run begins: the next line reads the settings afresh.
+  void StartRun() { settings_.reset(); }
 
   // `hive` and `base_path` name the store the settings are read from; INI mode
   // and its path are the run's.
@@ -38,9 +43,30 @@ class OperationLogWriter {
              Hive hive, std::string_view base_path, std::string_view target);
 
  private:
+  // The settings as read for one hive and base path.
+  struct Settings {
+    Hive hive = Hive::kNone;
+    std::string base_path;
+    bool log_files = false;
+    bool log_ftp = false;
+    std::string path;
+    std::string_view delimiter;
+    bool date = false;
+    bool system_id_on = false;
+    std::string system_id;
+    bool job_name = false;
+    bool operation = false;
+    bool source = false;
+    bool target = false;
+    bool file_size = false;
+    bool result = false;
+  };
+  const Settings& SettingsFor(Hive hive, std::string_view base_path);
+
   StoreSource source_;
   Clock* clock_;
   std::string home_;
+  std::optional<Settings> settings_;
 };
 
 }  // namespace vx

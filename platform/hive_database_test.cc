@@ -114,6 +114,70 @@ TEST_F(HiveDatabaseTest, SnapshotReadsOneStateAndKeepsItsWrites) {
   EXPECT_TRUE(other->ReadValue("K", "w"));
 }
 
+TEST_F(HiveDatabaseTest, KeptValuesFollowOtherConnectionsCommits) {
+  std::string error;
+  auto other = HiveDatabase::Open(dir_.File("HKEY_LOCAL_MACHINE.db"), false, &error);
+  ASSERT_NE(other, nullptr) << error;
+  ASSERT_TRUE(hive_->WriteValue("K", Text("v", "1")));
+  ASSERT_TRUE(hive_->ReadValue("K", "v"));
+  EXPECT_FALSE(hive_->KeyExists("K\\New"));
+
+  // Outside a pass every read looks for other commits.
+  ASSERT_TRUE(other->WriteValue("K", Text("v", "2")));
+  ASSERT_TRUE(other->CreateKey("K\\New"));
+  EXPECT_EQ(hive_->ReadValue("K", "v")->data, std::string("2\0", 2));
+  EXPECT_TRUE(hive_->KeyExists("k\\new"));
+
+  // A pass reads the state it began with; the next pass reads what was committed meanwhile.
+  hive_->BeginPass();
+  EXPECT_EQ(hive_->ReadValue("K", "v")->data, std::string("2\0", 2));
+  ASSERT_TRUE(other->WriteValue("K", Text("v", "3")));
+  EXPECT_EQ(hive_->ReadValue("K", "v")->data, std::string("2\0", 2));
+  hive_->EndPass();
+  hive_->BeginPass();
+  EXPECT_EQ(hive_->ReadValue("K", "v")->data, std::string("3\0", 2));
+  // Its own writes are read back at once, in the spelling the value was created with.
+  ASSERT_TRUE(hive_->WriteValue("k", Text("V", "4")));
+  EXPECT_EQ(hive_->ReadValue("K", "v")->data, std::string("4\0", 2));
+  EXPECT_EQ(hive_->ListValues("K").front().name, "v");
+  ASSERT_TRUE(hive_->DeleteTree("K\\New"));
+  EXPECT_FALSE(hive_->KeyExists("K\\New"));
+  hive_->EndPass();
+  EXPECT_EQ(other->ReadValue("K", "v")->data, std::string("4\0", 2));
+  EXPECT_FALSE(other->KeyExists("K\\New"));
+}
+
+TEST_F(HiveDatabaseTest, ANestedPassCommitsTheOuterPassesWritesFirst) {
+  std::string error;
+  auto other = HiveDatabase::Open(dir_.File("HKEY_LOCAL_MACHINE.db"), false, &error);
+  ASSERT_NE(other, nullptr) << error;
+  hive_->BeginPass();
+  ASSERT_TRUE(hive_->WriteValue("K", Text("before", "1")));
+  EXPECT_FALSE(other->ReadValue("K", "before")) << "not committed inside the pass";
+  hive_->BeginPass();
+  EXPECT_TRUE(other->ReadValue("K", "before"));
+  // No write lock is held: another writer gets through at once.
+  EXPECT_TRUE(other->WriteValue("K", Text("meanwhile", "1")));
+  ASSERT_TRUE(hive_->WriteValue("K", Text("nested", "1")));
+  hive_->EndPass();
+  EXPECT_TRUE(other->ReadValue("K", "nested"));
+  ASSERT_TRUE(hive_->WriteValue("K", Text("after", "1")));
+  EXPECT_TRUE(hive_->CommitWrites());
+  EXPECT_TRUE(other->ReadValue("K", "after")) << "a commit point";
+  hive_->EndPass();
+
+  // A batch inside a pass keeps the pass's earlier writes whatever becomes of it.
+  hive_->BeginPass();
+  ASSERT_TRUE(hive_->WriteValue("P", Text("pass", "1")));
+  ASSERT_TRUE(hive_->BeginBatch());
+  ASSERT_TRUE(hive_->WriteValue("P", Text("batch", "1")));
+  ASSERT_TRUE(hive_->EndBatch(false));
+  hive_->EndPass();
+  EXPECT_TRUE(other->ReadValue("P", "pass"));
+  EXPECT_FALSE(other->ReadValue("P", "batch"));
+  EXPECT_FALSE(hive_->ReadValue("P", "batch"));
+}
+
 TEST(HiveDatabaseOpenTest, MissingFileWithoutCreateFails) {
   TempDir dir;
   std::string error;
@@ -170,6 +234,33 @@ TEST(HiveDatabaseProcessTest, ConcurrentWritersLoseNothingAndSurviveKill) {
   EXPECT_GE(values.size(), 11u);
   for (const RegValue& value : values) EXPECT_EQ(value.data, std::string(1000, 'k') + '\0');
   EXPECT_TRUE(hive->WriteValue("Killed", Text("after", "1")));
+}
+
+// A service killed with SIGKILL inside a pass: the writes since the pass's last
+// commit point are all gone, those before it all there, and the hive opens.
+TEST(HiveDatabaseProcessTest, AKilledPassLeavesItsWritesAllOrNone) {
+  TempDir dir;
+  std::string file = dir.File("HKEY_LOCAL_MACHINE.db");
+  std::string error;
+  auto hive = HiveDatabase::Open(file, true, &error);
+  ASSERT_NE(hive, nullptr) << error;
+  for (bool commit_point : {false, true}) {
+    SCOPED_TRACE(commit_point);
+    std::string key = commit_point ? "Committed" : "Lost";
+    pid_t child = fork();
+    if (child == 0) {
+      auto own = HiveDatabase::Open(file, false, &error);
+      own->BeginPass();
+      for (int i = 0; i < 50; ++i) own->WriteValue(key, Text("v" + std::to_string(i), "x"));
+      if (commit_point) own->CommitWrites();
+      raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(hive->ListValues(key).size(), commit_point ? 50u : 0u);
+  }
+  EXPECT_TRUE(hive->WriteValue("Lost", Text("after", "1")));
 }
 
 }  // namespace

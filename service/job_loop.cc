@@ -9,6 +9,7 @@
 #include "service/job_types.h"
 #include "service/program_launch.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/store_pass.h"
 
 namespace vx {
 namespace {
@@ -246,6 +247,10 @@ JobOutcome JobLoop::Dispatch(const JobRun& run) {
                      run.job_name);
     return job_type == 0 ? JobOutcome::kLaunchFailed : JobOutcome::kFailed;
   }
+  // What the pass wrote so far (the job's start among it) is kept even if the
+  // service is killed while the job runs, and no write lock is held meanwhile.
+  CommitStoreWrites(context_.source);
+  context_.operation_log.StartRun();
   HandlerContext handler_context = context_.ForHandlers();
   return (*handler)(handler_context, run);
 }

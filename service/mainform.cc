@@ -10,6 +10,7 @@
 #include "platform/process_identity.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/config_source.h"
+#include "store/store_pass.h"
 #include "store/store_source.h"
 
 namespace vx {
@@ -51,6 +52,8 @@ TMainform::TMainform(std::string home, Clock* clock, HiveSet* hives, ProcessLaun
 
 void TMainform::Start() {
   context_.UseSource(ChooseStoreSource(context_.home, hives_));
+  // The start is one pass over the store: its writes are synced once, at its end.
+  StorePass store_pass(context_.source);
   timer_enabled_ = true;
   context_.SetJobGroup("Default");
   ReadSettings();
@@ -74,11 +77,13 @@ void TMainform::Start() {
 
 void TMainform::Stop() {
   notifier_.Notify("STOPPING=1");
+  StorePass store_pass(context_.source);
   timer_enabled_ = false;
   WriteServiceStatus(false);
 }
 
 void TMainform::Tick() {
+  StorePass store_pass(context_.source);
   context_.launcher->ReapDetached();
   try {
     tick_.Pass();
@@ -116,6 +121,13 @@ void TMainform::ReportToServiceManager(std::string lines) {
     }
   }
   if (!lines.empty()) notifier_.Notify(lines);
+}
+
+void TMainform::SetPump(std::function<void()> run_due_tick) {
+  context_.pump = [this, run_due_tick = std::move(run_due_tick)] {
+    CommitStoreWrites(context_.source);
+    run_due_tick();
+  };
 }
 
 void TMainform::ReadSettings() {

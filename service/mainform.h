@@ -2,6 +2,7 @@
 #define VANTORIX_SERVICE_MAINFORM_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -53,6 +54,11 @@ class TMainform {
   // One pass of the scheduler. A store value of the wrong type ends the pass
   // with one job-log line naming it; the next pass runs as usual.
   void Tick();
+
+  // How a long job runs a nested pass (the host's timer: a tick when one is
+  // due). Every pump first commits the running pass's writes, so a long job
+  // never holds the store's write lock while it works.
+  void SetPump(std::function<void()> run_due_tick);
 
   bool timer_enabled() const { return timer_enabled_; }
   int timer_interval_ms() const { return timer_interval_ms_; }

@@ -10,6 +10,7 @@
 #include "platform/shell_link.h"
 #include "scheduling/recorded_start.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/store_pass.h"
 
 namespace vx {
 namespace {
@@ -142,9 +143,10 @@ bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_d
   }
 
   int method = store.ReadNumber(job, "iWinApp", 0);
-  // Recorded before the launch, so a start that happened is never missing
-  // from the record, whatever ends the service right after it.
+  // Recorded and committed before the launch, so a start that happened is
+  // never missing from the record, whatever ends the service right after it.
   RecordStart(store, job, context.clock->Now());
+  CommitStoreWrites(context.source);
   StartResult result;
   if (!command.valid) {
     result.error_code = ENOEXEC;

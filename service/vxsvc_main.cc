@@ -66,7 +66,7 @@ int Run(const ServiceOptions& options) {
   service.set_notifier(ServiceNotifier::FromEnvironment());
   service.Start();
   TickTimer timer(&clock);
-  service.context().pump = [&timer] { timer.Pump(); };
+  service.SetPump([&timer] { timer.Pump(); });
   bool ran = timer.Run({
       .interval_ms = [&] { return service.timer_interval_ms(); },
       .enabled = [&] { return service.timer_enabled(); },

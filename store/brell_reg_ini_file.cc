@@ -75,8 +75,10 @@ bool TBrellRegIniFile::Write(std::string_view section, std::string_view name,
   HiveDatabase* database = Database();
   if (database == nullptr) return false;
   std::string path = ResolvePath(section);
-  if (!KeyPathFault(path).empty()) return false;
-  if (create_section) return database->WriteValue(path, stored);
+  if (create_section) {
+    if (!database->KeyExists(path) && !KeyPathFault(path).empty()) return false;
+    return database->WriteValue(path, stored);
+  }
   // The check and the write share one transaction, so no other writer comes in between: the
   // batch's own, or the one the caller's batch or snapshot holds already.
   bool own_batch = database->BeginBatch();

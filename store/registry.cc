@@ -25,8 +25,9 @@ bool TRegistry::OpenPath(std::string_view path, bool create) {
   HiveDatabase* database = Database();
   if (database == nullptr) return false;
   std::string resolved = ResolvePath(path);
-  bool opened = create ? KeyPathFault(resolved).empty() && database->CreateKey(resolved)
-                       : database->KeyExists(resolved);
+  // Only a key about to be created needs its path checked; most exist.
+  bool opened = database->KeyExists(resolved) ||
+                (create && KeyPathFault(resolved).empty() && database->CreateKey(resolved));
   if (!opened) return false;
   current_path_ = resolved;
   has_current_key_ = true;
