@@ -15,6 +15,10 @@ namespace {
 TEST(RecordedStartTest, ReadsWhatRecordStartWritesAndNothingElse) {
   StoreFixture fixture;
   TBrellRegIniFile store(fixture.source(), std::string(kRootKey) + "\\TimedJobs");
+  // A job removed while it was due gets no record and no key back.
+  RecordStart(store, "Job", At(2002, 4, 15, 22, 30, 5));
+  EXPECT_EQ(ReadRecordedStart(store, "Job").kind, RecordedStart::Kind::kNone);
+  store.WriteNumber("Job", "iJobType", 0);
   RecordStart(store, "Job", At(2002, 4, 15, 22, 30, 5));
   EXPECT_EQ(fixture.Get("TimedJobs\\Job", "sLastStartDate"), "2002-04-15");
   EXPECT_EQ(fixture.Get("TimedJobs\\Job", "sLastStartTime"), "10:30:05 pm");

@@ -1,27 +1,40 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test, then builds
-# again with ASan, UBSan and LeakSanitizer into build-asan/ and runs the tests
-# there too, so a sanitizer finding fails the run.
-# VX_SANITIZE=1 runs only the sanitizer build.
+# again with ASan, UBSan and LeakSanitizer into build-asan/ and runs the unit
+# tests there too, so a sanitizer finding fails the run.
+# VX_SANITIZE=1 runs only the sanitizer build, with every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/check-layers.py
 
-# build_and_test DIR CMAKE-ARGS...
+# build_and_test DIR CTEST-ARGS... -- CMAKE-ARGS...
 build_and_test() {
   local build_dir=$1
   shift
+  local ctest_args=()
+  while [ "$1" != -- ]; do
+    ctest_args+=("$1")
+    shift
+  done
+  shift
   cmake -S . -B "$build_dir" "$@" >/dev/null
   cmake --build "$build_dir" -j "$(nproc)"
-  (cd "$build_dir" && ctest --output-on-failure -j "$(nproc)" --timeout 300)
+  (cd "$build_dir" && ctest --output-on-failure -j "$(nproc)" --timeout 300 "${ctest_args[@]}")
 }
 
-if [ "${VX_SANITIZE:-0}" != 1 ]; then
-  build_and_test build
-fi
 # The benchmarks measure the normal build; under the sanitizers they would
 # only cost build time.
+sanitize=(-DVX_SANITIZE=ON -DVX_BENCHMARKS=OFF)
+if [ "${VX_SANITIZE:-0}" = 1 ]; then
+  build_and_test build-asan -- "${sanitize[@]}"
+  exit 0
+fi
+build_and_test build --
+# The tests labelled "process" (vxsvc and vxctl as processes, the console in a
+# browser) run in the normal build only: under the sanitizers they would take
+# longer than the whole normal run, and their programs' own code is what the
+# unit tests exercise.
 started=$SECONDS
-build_and_test build-asan -DVX_SANITIZE=ON -DVX_BENCHMARKS=OFF
-echo "sanitizer build and tests: $((SECONDS - started)) s"
+build_and_test build-asan -LE process -- "${sanitize[@]}"
+echo "sanitizer build and unit tests: $((SECONDS - started)) s"
