@@ -36,7 +36,8 @@ class ChildProcess {
 int RunToEnd(const std::vector<std::string>& argv, std::string* out = nullptr,
              std::string* err = nullptr, const std::vector<std::string>& env = {});
 
-// The environment entry that loads libfaketime into a program.
+// The environment entry that loads libfaketime into a program (after the
+// sanitizer runtime in a sanitizer build, which must come first).
 std::string FakeTimePreload();
 
 // Environment entries that start a program's clock at `local_time`
