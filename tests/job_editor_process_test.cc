@@ -11,6 +11,7 @@
 
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
+#include "tests/run_vxctl.h"
 
 namespace vx {
 namespace {
@@ -20,8 +21,7 @@ size_t Lines(const std::string& text) { return std::count(text.begin(), text.end
 TEST(JobEditorProcessTest, AddedJobRunsAndRemovedJobStops) {
   TempDir home;
   auto vxctl = [&](std::vector<std::string> args, std::string* out = nullptr) {
-    args.insert(args.begin(), {VXCTL_PATH, "--home", home.path()});
-    return RunToEnd(args, out);
+    return RunVxctl(home.path(), std::move(args), out);
   };
   ChildProcess service({VXSVC_PATH, "--home", home.path()});
   std::string log_path = home.File("log/vxrun.log");

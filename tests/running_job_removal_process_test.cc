@@ -10,6 +10,7 @@
 #include "platform/hive_set.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
+#include "tests/run_vxctl.h"
 
 namespace vx {
 namespace {
@@ -31,8 +32,7 @@ void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.what; }
 class RunningJobRemovalTest : public ::testing::TestWithParam<RemovalCase> {
  protected:
   int Vxctl(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
-    args.insert(args.begin(), {VXCTL_PATH, "--home", home_.path()});
-    return RunToEnd(args, out, err);
+    return RunVxctl(home_.path(), std::move(args), out, err);
   }
   bool JobKeyExists(const std::string& name) {
     HiveSet hives(home_.path());

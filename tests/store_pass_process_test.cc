@@ -21,6 +21,7 @@
 #include "testing/fake_process_launcher.h"
 #include "testing/store_fixture.h"
 #include "testing/temp_dir.h"
+#include "tests/run_vxctl.h"
 
 namespace vx {
 namespace {
@@ -31,8 +32,7 @@ constexpr char kTestKey[] = "HKLM\\Software\\Store Pass Test";
 class StorePassProcessTest : public ::testing::Test {
  protected:
   int Vxctl(std::vector<std::string> args, std::string* out = nullptr) {
-    args.insert(args.begin(), {VXCTL_PATH, "--home", home_.path()});
-    return RunToEnd(args, out);
+    return RunVxctl(home_.path(), std::move(args), out);
   }
   // A job whose program appends its name to ran.txt.
   std::string Job(const std::string& name, const std::string& values) {
@@ -123,7 +123,9 @@ TEST_F(StorePassProcessTest, KilledAtRandomMomentsNoDueTimeStartsTwiceAndNoAcked
   for (const std::string& job : fixed) {
     EXPECT_LE(runs[job], 1) << job;
     // A program that ran had its start committed before it was spawned.
-    if (runs[job] == 1) EXPECT_NE(Read(group + job, "sLastStartTime"), "<missing>") << job;
+    if (runs[job] == 1) {
+      EXPECT_NE(Read(group + job, "sLastStartTime"), "<missing>") << job;
+    }
     fixed_runs += runs[job];
   }
   EXPECT_GT(fixed_runs, 0);
