@@ -16,6 +16,7 @@
 #include "jobs/files/copy_job.h"
 #include "logs/log_writer.h"
 #include "logs/operation_log_writer.h"
+#include "platform/system_env.h"
 #include "platform/trash.h"
 #include "store/store_pass.h"
 #include "testing/fake_clock.h"
@@ -90,7 +91,11 @@ class CopyJobRunner {
                            false,
                            [] {},
                            false,
-                           trash_};
+                           trash_,
+                           env_,
+                           mail_,
+                           false,
+                           idle_reference_};
     // As the job loop runs it: inside a pass, a new run for the operation log.
     StorePass pass(fixture_.source());
     operation_log_.StartRun();
@@ -103,6 +108,10 @@ class CopyJobRunner {
   LogWriter log_;
   OperationLogWriter operation_log_;
   Trash trash_;
+  // File jobs ask nothing of the rest of the system.
+  SystemEnv env_{nullptr};
+  MailOptions mail_;
+  LocalDateTime idle_reference_{1899, 12, 30};
 };
 
 void Prepare(benchmark::State& state, const std::string& target) {

@@ -18,6 +18,7 @@
 #include "jobs/files/ftp_job.h"
 #include "logs/log_writer.h"
 #include "logs/operation_log_writer.h"
+#include "platform/system_env.h"
 #include "platform/trash.h"
 #include "store/password_scramble.h"
 #include "testing/fake_clock.h"
@@ -97,7 +98,11 @@ class FtpJobRunner {
                            false,
                            [this] { ++pumps_; },
                            false,
-                           trash_};
+                           trash_,
+                           env_,
+                           mail_,
+                           false,
+                           idle_reference_};
     return FtpJob(context, JobRun{"Ftp", 0, ""}) == JobOutcome::kSucceeded;
   }
   int64_t pumps() const { return pumps_; }
@@ -108,6 +113,10 @@ class FtpJobRunner {
   LogWriter log_;
   OperationLogWriter operation_log_;
   Trash trash_;
+  // File jobs ask nothing of the rest of the system.
+  SystemEnv env_{nullptr};
+  MailOptions mail_;
+  LocalDateTime idle_reference_{1899, 12, 30};
   int64_t pumps_ = 0;
 };
 

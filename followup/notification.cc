@@ -99,8 +99,7 @@ std::optional<bool> SendEmail(ServiceContext& context, TBrellRegIniFile& store, 
   }
   std::string subject = store.ReadText(job, success ? "sNotifySubjSucc" : "sNotifySubjFail",
                                        "Automatic Email Notification");
-  MailEnvironment env{context.source, *context.clock, *context.launcher, context.mail,
-                      context.pump};
+  MailEnvironment env{context.source, *context.clock, *context.env, context.mail, context.pump};
   bool sent = false;
   switch (type) {
     case 1: {

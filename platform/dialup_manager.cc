@@ -56,32 +56,30 @@ std::optional<std::vector<std::string>> ActiveDialupConnections() {
   return names;
 }
 
-int DialConnection(const std::string& name, const std::string& password,
-                   const std::string& scratch_dir, std::string* error_text) {
+Status DialConnection(const std::string& name, const std::string& password,
+                      const std::string& scratch_dir) {
   if (password.find('\n') != std::string::npos) {
-    *error_text = "a password cannot hold a line break";
-    return -1;
+    return Status::Failure("a password cannot hold a line break");
   }
   std::vector<std::string> argv = {Nmcli(), "connection", "up", "id", name};
   std::string secrets;
   if (!password.empty()) {
     secrets = PasswordFile(password, scratch_dir);
-    if (secrets.empty()) {
-      *error_text = "cannot write the password file in " + scratch_dir;
-      return -1;
-    }
+    if (secrets.empty()) return Status::Failure("cannot write the password file in " + scratch_dir);
     argv.insert(argv.end(), {"passwd-file", secrets});
   }
   std::string output, errors;
   int code = RunCommandForOutput(argv, &output, &errors);
   if (!secrets.empty()) unlink(secrets.c_str());
-  if (code != 0) *error_text = Trimmed(errors.empty() ? output : errors);
-  return code;
+  if (code != 0) return Status::Failure(Trimmed(errors.empty() ? output : errors), code);
+  return Status();
 }
 
-bool HangUpConnection(const std::string& name) {
+Status HangUpConnection(const std::string& name) {
   std::string output, errors;
-  return RunCommandForOutput({Nmcli(), "connection", "down", "id", name}, &output, &errors) == 0;
+  return ExitStatus(
+      "nmcli connection down",
+      RunCommandForOutput({Nmcli(), "connection", "down", "id", name}, &output, &errors));
 }
 
 }  // namespace vx

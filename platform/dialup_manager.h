@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace vx {
 
 // Dial-up links (connection profiles of NetworkManager: mobile broadband,
@@ -18,13 +20,13 @@ std::optional<std::vector<std::string>> ActiveDialupConnections();
 
 // Brings the connection `name` up and waits until it is up or has failed. A
 // non-empty `password` is handed over in a file of mode 0600 in `scratch_dir`
-// that is removed afterwards. Returns nmcli's exit code (0 when up) and, on
-// failure, its message in `error_text`.
-int DialConnection(const std::string& name, const std::string& password,
-                   const std::string& scratch_dir, std::string* error_text);
+// that is removed afterwards. A failure carries nmcli's message and exit code
+// (-1 when nmcli was not asked).
+Status DialConnection(const std::string& name, const std::string& password,
+                      const std::string& scratch_dir);
 
-// Takes the connection down; true when it went down.
-bool HangUpConnection(const std::string& name);
+// Takes the connection down.
+Status HangUpConnection(const std::string& name);
 
 }  // namespace vx
 

@@ -89,10 +89,9 @@ IcmpEchoSender::~IcmpEchoSender() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool IcmpEchoSender::ok(std::string* error) const {
-  if (fd_ >= 0) return true;
-  *error = std::string("no ICMP echo socket: ") + std::strerror(open_errno_);
-  return false;
+Status IcmpEchoSender::status() const {
+  if (fd_ >= 0) return Status();
+  return PosixError("no ICMP echo socket", open_errno_);
 }
 
 EchoOutcome IcmpEchoSender::Send(const std::string& host, int timeout_ms) {

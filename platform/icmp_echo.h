@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/status.h"
+
 namespace vx {
 
 // What one echo request gave, in the terms of the Windows echo interface the
@@ -42,8 +44,8 @@ class IcmpEchoSender : public EchoSender {
   IcmpEchoSender(const IcmpEchoSender&) = delete;
   IcmpEchoSender& operator=(const IcmpEchoSender&) = delete;
 
-  // False, with the reason in `error`, when no echo socket could be opened.
-  bool ok(std::string* error) const;
+  // A failure, with the reason, when no echo socket could be opened.
+  Status status() const;
   EchoOutcome Send(const std::string& host, int timeout_ms) override;
 
  private:

@@ -26,21 +26,15 @@ std::string WriteCredentials(const ShareConnection& share, const std::string& sc
 
 }  // namespace
 
-bool ConnectShare(const ShareConnection& share, const std::string& scratch_dir,
-                  std::string* error) {
-  if (share.local.empty()) {
-    *error = "a share needs a mount point";
-    return false;
-  }
+Status ConnectShare(const ShareConnection& share, const std::string& scratch_dir) {
+  if (share.local.empty()) return Status::Failure("a share needs a mount point");
   // A line break would add options of the caller's choosing to the file.
   if (HoldsLineBreakOrNul(share.user) || HoldsLineBreakOrNul(share.password)) {
-    *error = "a user name or password cannot hold a line break or NUL";
-    return false;
+    return Status::Failure("a user name or password cannot hold a line break or NUL");
   }
   std::string credentials = WriteCredentials(share, scratch_dir);
   if (credentials.empty()) {
-    *error = "cannot write the credentials file in " + scratch_dir;
-    return false;
+    return Status::Failure("cannot write the credentials file in " + scratch_dir);
   }
   // "--" keeps a share or mount point that begins with "-" an operand, never an option.
   std::vector<std::string> argv = {
@@ -48,25 +42,16 @@ bool ConnectShare(const ShareConnection& share, const std::string& scratch_dir,
       SlashedRemote(share.remote), share.local};
   int code = RunCommand(argv);
   unlink(credentials.c_str());
-  if (code != 0) {
-    *error = "mount ended with exit code " + std::to_string(code);
-    return false;
-  }
-  return true;
+  return ExitStatus("mount", code);
 }
 
-bool DisconnectShare(const std::string& target, bool force, std::string* error) {
+Status DisconnectShare(const std::string& target, bool force) {
   std::vector<std::string> argv = {ExternalCommand("umount")};
   if (force) argv.push_back("--lazy");
   // "--" keeps a mount point such as "-a" an operand, never an option.
   argv.push_back("--");
   argv.push_back(target.find('\\') != std::string::npos ? SlashedRemote(target) : target);
-  int code = RunCommand(argv);
-  if (code != 0) {
-    *error = "umount ended with exit code " + std::to_string(code);
-    return false;
-  }
-  return true;
+  return ExitStatus("umount", RunCommand(argv));
 }
 
 }  // namespace vx

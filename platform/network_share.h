@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/status.h"
+
 namespace vx {
 
 // Network shares (SMB/CIFS) mounted through the system's mount helpers:
@@ -17,13 +19,13 @@ struct ShareConnection {
   std::string password;
 };
 
-// Mounts the share; false with `error` when the helper fails. A folder for the
+// Mounts the share; a failure says why (the helper's exit code among it). A folder for the
 // credentials file is needed: `scratch_dir`, which only its owner may read.
-bool ConnectShare(const ShareConnection& share, const std::string& scratch_dir, std::string* error);
+Status ConnectShare(const ShareConnection& share, const std::string& scratch_dir);
 
 // Unmounts `target` (a mount point or a remote name); `force` detaches it even
 // while files are open on it (a lazy unmount).
-bool DisconnectShare(const std::string& target, bool force, std::string* error);
+Status DisconnectShare(const std::string& target, bool force);
 
 }  // namespace vx
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/status.h"
+
 namespace vx {
 
 // The system's print queue (CUPS). CUPS_SERVER in the environment chooses the
@@ -13,10 +15,10 @@ namespace vx {
 std::string DefaultPrinter();
 
 // Queues the PDF at `path` on `printer` with `copies` and the paper named by
-// `media` ("na_letter_8.5x11in"); false, with the server's error, when the
-// server refuses it.
-bool SubmitPdf(const std::string& printer, const std::string& path, const std::string& title,
-               int copies, const std::string& media, std::string* error);
+// `media` ("na_letter_8.5x11in"); a failure carries the server's error when
+// the server refuses it.
+Status SubmitPdf(const std::string& printer, const std::string& path, const std::string& title,
+                 int copies, const std::string& media);
 
 }  // namespace vx
 

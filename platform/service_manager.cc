@@ -67,11 +67,11 @@ ServiceState QueryServiceState(const std::string& computer, const std::string& u
   return ServiceState::kUnknown;
 }
 
-bool RequestServiceChange(const std::string& computer, const std::string& unit, bool start) {
-  if (unit.empty()) return false;
+Status RequestServiceChange(const std::string& computer, const std::string& unit, bool start) {
+  if (unit.empty()) return Status::Failure("no unit to " + std::string(start ? "start" : "stop"));
   std::vector<std::string> argv = Systemctl(computer);
   argv.insert(argv.end(), {start ? "start" : "stop", "--no-block", unit});
-  return RunCommand(argv) == 0;
+  return ExitStatus(argv.front(), RunCommand(argv));
 }
 
 }  // namespace vx

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/status.h"
+
 namespace vx {
 
 // Services of the init system (systemd), asked through `systemctl` ($VX_SYSTEMCTL
@@ -26,8 +28,8 @@ enum class ServiceState { kUnknown, kStopped, kPending, kRunning };
 ServiceState QueryServiceState(const std::string& computer, const std::string& unit);
 
 // Asks systemd to start (`start`) or stop the unit without waiting for it
-// (`--no-block`); true when the request was accepted.
-bool RequestServiceChange(const std::string& computer, const std::string& unit, bool start);
+// (`--no-block`); succeeds when the request was accepted.
+Status RequestServiceChange(const std::string& computer, const std::string& unit, bool start);
 
 }  // namespace vx
 

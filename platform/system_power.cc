@@ -9,7 +9,7 @@
 
 namespace vx {
 
-bool RequestShutdown(unsigned flags) {
+Status RequestShutdown(unsigned flags) {
   std::vector<std::string> argv;
   const char* verb = (flags & kShutdownPowerOff) != 0 ? "poweroff"
                      : (flags & kShutdownReboot) != 0 ? "reboot"
@@ -22,7 +22,7 @@ bool RequestShutdown(unsigned flags) {
     if ((flags & kShutdownForce) != 0) argv.push_back("--check-inhibitors=no");
     argv.push_back(verb);
   }
-  return RunCommand(argv) == 0;
+  return ExitStatus(argv.front(), RunCommand(argv));
 }
 
 }  // namespace vx

@@ -1,6 +1,8 @@
 #ifndef VANTORIX_PLATFORM_SYSTEM_POWER_H_
 #define VANTORIX_PLATFORM_SYSTEM_POWER_H_
 
+#include "platform/status.h"
+
 namespace vx {
 
 // Shutdown request flags, bit for bit those that jobs store.
@@ -14,8 +16,8 @@ inline constexpr unsigned kShutdownPowerOff = 8;
 // (`systemctl poweroff`), reboot (`systemctl reboot`), halt (`systemctl halt`),
 // else log off (`loginctl terminate-user UID`). The force flag does not wait for
 // inhibitors (`--check-inhibitors=no`). $VX_SYSTEMCTL and $VX_LOGINCTL stand in
-// for the commands. True when the request was accepted.
-bool RequestShutdown(unsigned flags);
+// for the commands. Succeeds when the request was accepted.
+Status RequestShutdown(unsigned flags);
 
 }  // namespace vx
 

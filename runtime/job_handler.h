@@ -9,14 +9,19 @@
 #include "logs/log_writer.h"
 #include "logs/operation_log_writer.h"
 #include "platform/clock.h"
+#include "platform/date_time.h"
+#include "platform/env.h"
 #include "platform/trash.h"
+#include "runtime/mail_options.h"
 #include "store/store_source.h"
 
 namespace vx {
 
 // What a job handler may use of the service: the store (the job's key lives
 // under `job_group_key`), the job log, the file-operation log, the clock, the
-// home, the debug and recycle-bin settings, the trash, and the pump. A handler that waits on
+// home, the debug and recycle-bin settings, the trash, the pump, the operating
+// system (`env`: everything but files), where mail goes, and the state that
+// outlives a run (the watchdog's idle reference). A handler that waits on
 // something slow (a copy, a transfer, a mail server) calls `pump` now and then, which runs a nested
 // pass of the tick when one is due, so other jobs' seconds are not lost; the busy flag keeps that
 // pass from entering the job loop again.
@@ -32,14 +37,24 @@ struct HandlerContext {
   // bUseRecycleBin: deletions go to `trash` instead of destroying.
   bool use_recycle_bin = true;
   const Trash& trash;
+  Env& env;
+  const MailOptions& mail;
+  // bLogEmails: the e-mail job writes its summary line.
+  bool log_emails = false;
+  // The process-wide time of the last successful idle test of a watchdog.
+  LocalDateTime& idle_reference;
 };
 
-// The job a handler is asked to run: its name, its slot in the job table and
-// the start directory that the prestart step chose ("" for none).
+// The job a handler is asked to run: its name, its slot in the job table, the
+// start directory that the prestart step chose ("" for none), and the action
+// and force flag that its record took at load (a system job's iShutdownType
+// and bForceClose).
 struct JobRun {
   std::string job_name;
   int slot = 0;
   std::string start_directory;
+  int32_t action = 0;
+  bool force_close = false;
 };
 
 // How a handler's run ended.

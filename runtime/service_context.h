@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/date_time.h"
 #include "platform/process_launcher.h"
+#include "platform/system_env.h"
 #include "platform/trash.h"
 #include "runtime/global_settings.h"
 #include "runtime/job_handler.h"
@@ -27,6 +28,7 @@ struct ServiceContext {
       : clock(clock_in),
         home(std::move(home_in)),
         launcher(launcher_in),
+        system_env(launcher_in),
         log(source, clock_in, home),
         operation_log(source, clock_in, home),
         trash(DefaultHomeTrash(), clock_in) {}
@@ -41,12 +43,25 @@ struct ServiceContext {
     log = LogWriter(source, clock, home);
     operation_log = OperationLogWriter(source, clock, home);
   }
+  ServiceContext(const ServiceContext&) = delete;
+  ServiceContext& operator=(const ServiceContext&) = delete;
+
   // The narrow view a job handler gets of this state.
   HandlerContext ForHandlers() {
-    return HandlerContext{source,        JobGroupKey(), log,
-                          operation_log, *clock,        home,
-                          debug(),       pump,          settings.use_recycle_bin,
-                          trash};
+    return HandlerContext{source,
+                          JobGroupKey(),
+                          log,
+                          operation_log,
+                          *clock,
+                          home,
+                          debug(),
+                          pump,
+                          settings.use_recycle_bin,
+                          trash,
+                          *env,
+                          mail,
+                          settings.log_emails,
+                          idle_reference};
   }
   // Switches the current job group; "Default" (exact case) is "\TimedJobs".
   void SetJobGroup(const std::string& name) {
@@ -58,6 +73,10 @@ struct ServiceContext {
   std::string home;
   // Starts and watches the programs of program jobs; not owned.
   ProcessLauncher* launcher;
+  // The operating system as the handlers and the mail transports see it: the
+  // machine itself unless a test points `env` at a fake.
+  SystemEnv system_env;
+  Env* env = &system_env;
   StoreSource source;
   GlobalSettings settings;
   LogWriter log;

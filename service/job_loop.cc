@@ -204,7 +204,8 @@ void JobLoop::Start(int slot, const PassInfo& pass, StartReason reason) {
     follow_up_.StatusRefresh(slot, job);
     ++context_.running_count;
   }
-  JobOutcome outcome = Dispatch(JobRun{job, slot, start_directory});
+  JobOutcome outcome =
+      Dispatch(JobRun{job, slot, start_directory, record.TermType, record.ForceClose});
   switch (outcome) {
     case JobOutcome::kLaunched: {
       follow_up_.StatusRefresh(slot, job);

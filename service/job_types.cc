@@ -17,8 +17,6 @@
 #include "jobs/system/system_job.h"
 #include "jobs/system/watchdog_job.h"
 #include "jobs/system/windows_nt_job.h"
-#include "platform/icmp_echo.h"
-#include "platform/pause.h"
 #include "service/program_launch.h"
 
 namespace vx {
@@ -41,33 +39,20 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
     return LaunchProgram(context, run.slot, run.start_directory) ? JobOutcome::kLaunched
                                                                  : JobOutcome::kLaunchFailed;
   });
-  types.Set(1, [&context](HandlerContext& handler, const JobRun& run) {
-    const TList& record = context.table[run.slot];
-    return RunSystemJob(handler, run, record.TermType, record.ForceClose);
-  });
+  types.Set(1, RunSystemJob);
   types.Set(2, DeleteFilesJob);
   types.Set(3, CreateFileJob);
   types.Set(4, CopyFilesJob);
   types.Set(5, RenameFileJob);
-  types.Set(6, [&context](HandlerContext& handler, const JobRun& run) {
-    return RunEmailJob(handler, run, *context.launcher, context.mail, context.settings.log_emails);
-  });
-  types.Set(7, [](HandlerContext& handler, const JobRun& run) {
-    IcmpEchoSender echo;
-    std::string error;
-    return RunNetworkJob(handler, run, echo.ok(&error) ? &echo : nullptr, error);
-  });
+  types.Set(6, RunEmailJob);
+  types.Set(7, RunNetworkJob);
   types.Set(8, FtpJob);
   types.Set(9, Refused("Vantorix <service> cannot run keystroke emulation job"));
   types.Set(10, Refused("Vantorix <service> cannot run \"Memora!\" notes job"));
   types.Set(11, MoveFilesJob);
   types.Set(12, RunDialupJob);
-  types.Set(13, [&context](HandlerContext& handler, const JobRun& run) {
-    return RunWatchdogJob(handler, run, context.idle_reference);
-  });
-  types.Set(14, [](HandlerContext& handler, const JobRun& run) {
-    return RunWindowsNtJob(handler, run, kCompanionLibrary, Pause);
-  });
+  types.Set(13, RunWatchdogJob);
+  types.Set(14, RunWindowsNtJob);
   types.Set(15, ZipJob);
   types.Set(16, [](HandlerContext& handler, const JobRun&) {
     handler.log.Log("ERROR: NT Service can not run Script job", "jn");

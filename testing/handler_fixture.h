@@ -6,6 +6,7 @@
 
 #include "logs/log_writer.h"
 #include "logs/operation_log_writer.h"
+#include "platform/system_env.h"
 #include "platform/trash.h"
 #include "runtime/job_handler.h"
 #include "store/brell_reg_ini_file.h"
@@ -17,7 +18,8 @@ namespace vx {
 
 // What a job handler test needs around the handler: a home with its hives, a fake clock, the
 // three logs (debug lines and every file-operation field on), a Trash of its own in the home
-// (never the account's real one), and a HandlerContext on all of them.
+// (never the account's real one), and a HandlerContext on all of them. The context's environment
+// is the machine itself (SystemEnv, without a launcher) until a test hands it a fake (UseEnv).
 class HandlerFixture : public StoreFixture {
  public:
   explicit HandlerFixture(LocalDateTime now = At(2002, 4, 14, 10, 5, 30))
@@ -49,8 +51,18 @@ class HandlerFixture : public StoreFixture {
                           true,
                           [this] { ++pumps_; },
                           use_recycle_bin,
-                          trash_};
+                          trash_,
+                          *env_,
+                          mail_,
+                          log_emails_,
+                          idle_reference_};
   }
+
+  // The environment of every later Context(); not owned.
+  void UseEnv(Env& env) { env_ = &env; }
+  MailOptions& mail() { return mail_; }
+  void set_log_emails(bool on) { log_emails_ = on; }
+  LocalDateTime& idle_reference() { return idle_reference_; }
 
   FakeClock& clock() { return clock_; }
   const Trash& trash() const { return trash_; }
@@ -64,6 +76,11 @@ class HandlerFixture : public StoreFixture {
   LogWriter log_;
   OperationLogWriter operation_log_;
   Trash trash_;
+  SystemEnv system_env_{nullptr};
+  Env* env_ = &system_env_;
+  MailOptions mail_;
+  bool log_emails_ = false;
+  LocalDateTime idle_reference_{1899, 12, 30};
   int pumps_ = 0;
 };
 

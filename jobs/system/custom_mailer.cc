@@ -22,7 +22,7 @@ bool StartCustomMailer(const MailEnvironment& env, const std::vector<std::string
   if (!SplitCommandLine(params, &fixed, &error)) return false;
   request.argv.insert(request.argv.end(), fixed.begin(), fixed.end());
   request.argv.insert(request.argv.end(), fields.begin(), fields.end());
-  return env.launcher.StartDetached(request).started;
+  return env.system.Launcher().StartDetached(request).started;
 }
 
 }  // namespace vx

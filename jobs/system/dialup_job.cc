@@ -6,8 +6,6 @@
 
 #include "jobs/system/network_job.h"
 #include "platform/ascii.h"
-#include "platform/dialup_manager.h"
-#include "platform/network_share.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/stored_password.h"
 
@@ -16,8 +14,9 @@ namespace {
 
 // The active connection of that name, letter case ignored; a failed listing
 // counts as none.
-std::optional<std::string> ActiveConnection(const std::string& name) {
-  for (const std::string& active : ActiveDialupConnections().value_or(std::vector<std::string>{})) {
+std::optional<std::string> ActiveConnection(Env& env, const std::string& name) {
+  for (const std::string& active :
+       env.ActiveDialupConnections().value_or(std::vector<std::string>{})) {
     if (EqualsIgnoreAsciiCase(active, name)) return active;
   }
   return std::nullopt;
@@ -30,7 +29,8 @@ JobOutcome RunDialupJob(HandlerContext& handler, const JobRun& run) {
   auto debug = [&](const std::string& line) {
     if (handler.debug) handler.log.Log(line, job);
   };
-  if (!DialupAvailable()) {
+  Env& env = handler.env;
+  if (!env.DialupAvailable()) {
     handler.log.Log(" failed. Unable to load RAS library: RASAPI32.DLL", job);
     return JobOutcome::kFailed;
   }
@@ -40,30 +40,28 @@ JobOutcome RunDialupJob(HandlerContext& handler, const JobRun& run) {
   if (store.ReadNumber(job, "iRasConnect", 1) == 1) {
     debug("Debug:  Starting RAS Connect job: Server: " + server +
           " Username: " + store.ReadText(job, "sRasUserName", ""));
-    if (ActiveConnection(server)) {
+    if (ActiveConnection(env, server)) {
       debug("Debug:  Failed! Connection already active");
       return JobOutcome::kFailed;
     }
-    std::string error_text;
     std::string folder = CredentialFolder(handler);
-    int code =
-        DialConnection(server, ReadStoredPassword(handler.source, store, job, "sRasPassword"),
-                       folder, &error_text);
-    if (code != 0) {
-      debug("Debug:  Connection failed. " + std::to_string(code) + " " + error_text);
+    Status dialled = env.DialConnection(
+        server, ReadStoredPassword(handler.source, store, job, "sRasPassword"), folder);
+    if (!dialled.ok()) {
+      debug("Debug:  Connection failed. " + std::to_string(dialled.code()) + " " +
+            dialled.message());
       // A link that came up halfway is never left behind.
-      if (ActiveConnection(server)) HangUpConnection(server);
+      if (ActiveConnection(env, server)) (void)env.HangUpConnection(server);
       return JobOutcome::kFailed;
     }
     result = true;
     if (store.ReadFlag(job, "bRasConnect", false)) {
       ShareConnection share{store.ReadText(job, "sRasConnectLocal", ""),
                             store.ReadText(job, "sRasConnectRemote", ""), "", ""};
-      std::string error;
-      bool connected = ConnectShare(share, folder, &error);
+      bool connected = env.ConnectShare(share, folder).ok();
       if (!connected) {
         result = false;
-        HangUpConnection(server);
+        (void)env.HangUpConnection(server);
       }
       debug("Debug:  connect. local: " + share.local + " remote: " + share.remote +
             (connected ? " successful" : " failed"));
@@ -71,13 +69,12 @@ JobOutcome RunDialupJob(HandlerContext& handler, const JobRun& run) {
   } else {
     if (store.ReadFlag(job, "bRasDisConnect", false)) {
       std::string local = store.ReadText(job, "sRasDisConnectLocal", "");
-      std::string error;
-      bool disconnected = DisconnectShare(local, true, &error);
+      bool disconnected = env.DisconnectShare(local, true).ok();
       debug("Debug:  disconnect. local: " + local + (disconnected ? " successful" : " failed"));
     }
     debug("Debug:  Starting RAS Disconnect job: Server: " + server);
-    if (std::optional<std::string> active = ActiveConnection(server)) {
-      result = HangUpConnection(*active);
+    if (std::optional<std::string> active = ActiveConnection(env, server)) {
+      result = env.HangUpConnection(*active).ok();
       debug((result ? "Debug:  Successful disconnect on RAS: "
                     : "Debug:  Failed disconnect on RAS: ") +
             server);

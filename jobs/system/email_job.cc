@@ -203,10 +203,9 @@ std::optional<bool> SendByCustomMailer(HandlerContext& handler, const MailEnviro
 
 }  // namespace
 
-JobOutcome RunEmailJob(HandlerContext& handler, const JobRun& run, ProcessLauncher& launcher,
-                       const MailOptions& options, bool log_emails) {
+JobOutcome RunEmailJob(HandlerContext& handler, const JobRun& run) {
   const std::string& job = run.job_name;
-  MailEnvironment env{handler.source, handler.clock, launcher, options, handler.pump};
+  MailEnvironment env{handler.source, handler.clock, handler.env, handler.mail, handler.pump};
   EmailValues values(handler, job);
   if (!Sendable(handler, values, job)) return JobOutcome::kFailed;
   std::optional<bool> result;
@@ -220,7 +219,8 @@ JobOutcome RunEmailJob(HandlerContext& handler, const JobRun& run, ProcessLaunch
   // A message file or mail system that is missing ends the run before its
   // summary line, as an error would.
   if (!result) return JobOutcome::kFailed;
-  if (log_emails) handler.log.Log(*result ? "Email job  successful" : "Email job  failed", job);
+  if (handler.log_emails)
+    handler.log.Log(*result ? "Email job  successful" : "Email job  failed", job);
   return *result ? JobOutcome::kSucceeded : JobOutcome::kFailed;
 }
 

@@ -1,9 +1,7 @@
 #ifndef VANTORIX_JOBS_SYSTEM_EMAIL_JOB_H_
 #define VANTORIX_JOBS_SYSTEM_EMAIL_JOB_H_
 
-#include "platform/process_launcher.h"
 #include "runtime/job_handler.h"
-#include "runtime/mail_options.h"
 
 namespace vx {
 
@@ -13,9 +11,8 @@ namespace vx {
 // SMTP job sends one message per recipient and the last send decides; else one
 // message goes to the first recipient with copies to the others, to the
 // sEmailCC addresses, and blind copies to the sEmailbcc addresses.
-// `log_emails` is the start-time setting bLogEmails.
-JobOutcome RunEmailJob(HandlerContext& handler, const JobRun& run, ProcessLauncher& launcher,
-                       const MailOptions& options, bool log_emails);
+// The handler's `log_emails` is the start-time setting bLogEmails.
+JobOutcome RunEmailJob(HandlerContext& handler, const JobRun& run);
 
 }  // namespace vx
 

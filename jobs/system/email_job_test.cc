@@ -34,7 +34,8 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 // (the services database is left out so that iSMTPPort names its port).
 class EmailJobTest : public ::testing::Test {
  protected:
-  EmailJobTest() : clock_(At(2002, 4, 15, 10, 30, 0)), context_(&clock_, fixture_.home()) {
+  EmailJobTest()
+      : clock_(At(2002, 4, 15, 10, 30, 0)), context_(&clock_, fixture_.home(), &launcher_) {
     context_.source = fixture_.source();
     context_.mail.service_port = [](const std::string&) { return std::nullopt; };
     context_.mail.smtp_timeout_seconds = 2;
@@ -55,7 +56,8 @@ class EmailJobTest : public ::testing::Test {
   JobOutcome Run(const std::string& name, bool log_emails = true) {
     HandlerContext handler = context_.ForHandlers();
     handler.pump = [this] { ++pumps_; };
-    return RunEmailJob(handler, JobRun{name, 0, ""}, launcher_, context_.mail, log_emails);
+    handler.log_emails = log_emails;
+    return RunEmailJob(handler, JobRun{name, 0, ""});
   }
   // The job log and the debug log.
   std::string JobLog() {

@@ -7,8 +7,6 @@
 #include "jobs/system/message_headers.h"
 #include "jobs/system/text_file_lines.h"
 #include "platform/mime_types.h"
-#include "platform/run_command.h"
-#include "platform/run_with_input.h"
 
 namespace vx {
 namespace {
@@ -97,7 +95,7 @@ LocalMailResult LocalMailSend(const MailEnvironment& env, const std::string& sub
     }
     message += "--" + boundary + "--\r\n";
   }
-  InputRunResult run = RunWithInput({ExternalCommand("sendmail"), "-t", "-oi"}, message);
+  InputRunResult run = env.system.SendLocalMail(message);
   if (!run.started) {
     result.code = kMapiFailure;
     result.error = kMapiNotAvailable;

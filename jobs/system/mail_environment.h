@@ -6,20 +6,21 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/process_launcher.h"
+#include "platform/env.h"
 #include "runtime/mail_options.h"
 #include "store/store_source.h"
 
 namespace vx {
 
 // What the mail transports use of the service: the store (the global mail
-// settings under the root key), the clock for the Date header, the launcher
-// for the custom mailer, where traffic goes, and the pump that keeps the tick
-// going during a long dialogue. Shared by the e-mail job and the notifications.
+// settings under the root key), the clock for the Date header, the operating
+// system (the SMTP dialogue, the local mail system, the custom mailer's
+// start), where traffic goes, and the pump that keeps the tick going during a
+// long dialogue. Shared by the e-mail job and the notifications.
 struct MailEnvironment {
   const StoreSource& source;
   Clock& clock;
-  ProcessLauncher& launcher;
+  Env& system;
   const MailOptions& options;
   std::function<void()> pump;
 };

@@ -1,8 +1,9 @@
 #include "jobs/system/network_job.h"
 
+#include <memory>
+
 #include "jobs/files/file_pass.h"
 #include "platform/home_dir.h"
-#include "platform/network_share.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/stored_password.h"
 
@@ -35,15 +36,13 @@ class NetworkJob {
       handler_.log.Log("Job  connect failed: Cannot be set when ResourseType is rtAny", job_);
       return false;
     }
-    std::string error;
-    bool result = false;
-    if (type == 0) {
-      error = "printer shares cannot be connected on this system";
-    } else {
+    Status connected = Status::Failure("printer shares cannot be connected on this system");
+    if (type != 0) {
       std::string folder = CredentialFolder(handler_);
-      result = !folder.empty() && ConnectShare(share, folder, &error);
+      connected = folder.empty() ? Status::Failure("") : handler_.env.ConnectShare(share, folder);
     }
-    if (!result) handler_.log.Log("Job  connect failed: " + error, job_);
+    bool result = connected.ok();
+    if (!result) handler_.log.Log("Job  connect failed: " + connected.message(), job_);
     Debug("Debug:  connect. local: " + share.local + " remote: " + share.remote +
           SuccessText(result));
     return result;
@@ -53,16 +52,19 @@ class NetworkJob {
     std::string local = store_.ReadText(job_, "sNetJobLocal", "");
     std::string remote = store_.ReadText(job_, "sNetJobRemote", "");
     std::string trimmed = Trim(local);
-    std::string error;
-    bool result = DisconnectShare(trimmed.empty() ? remote : trimmed,
-                                  store_.ReadFlag(job_, "bNetJobForce", false), &error);
+    bool result = handler_.env
+                      .DisconnectShare(trimmed.empty() ? remote : trimmed,
+                                       store_.ReadFlag(job_, "bNetJobForce", false))
+                      .ok();
     Debug("Debug:  disconnect. local: " + local + " remote: " + remote + SuccessText(result));
     return result;
   }
 
-  bool Ping(EchoSender* echo, const std::string& echo_error) {
-    if (echo == nullptr) {
-      handler_.log.Log("Job  ping failed: " + echo_error, job_);
+  bool Ping() {
+    std::unique_ptr<EchoSender> echo;
+    Status opened = handler_.env.OpenEcho(&echo);
+    if (!opened.ok()) {
+      handler_.log.Log("Job  ping failed: " + opened.message(), job_);
       return false;
     }
     std::string host = store_.ReadText(job_, "sNetJobRemote", "");
@@ -168,8 +170,7 @@ std::string CredentialFolder(HandlerContext& handler) {
   return EnsureDirectory(folder, &error) ? folder : "";
 }
 
-JobOutcome RunNetworkJob(HandlerContext& handler, const JobRun& run, EchoSender* echo,
-                         const std::string& echo_error) {
+JobOutcome RunNetworkJob(HandlerContext& handler, const JobRun& run) {
   NetworkJob job(handler, run.job_name);
   bool result = true;
   switch (job.Type()) {
@@ -180,7 +181,7 @@ JobOutcome RunNetworkJob(HandlerContext& handler, const JobRun& run, EchoSender*
       result = job.Disconnect();
       break;
     case 2:
-      result = job.Ping(echo, echo_error);
+      result = job.Ping();
       break;
     default:
       break;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/icmp_echo.h"
 #include "runtime/job_handler.h"
 
 namespace vx {
@@ -12,11 +11,9 @@ namespace vx {
 // The network job (type 7): iNetJobType 0 mounts a network share (the local
 // name is the mount point), 1 unmounts one, 2 pings a host up to
 // iNetJobAttempts times, stopping at the first reply; any other type does
-// nothing and succeeds. `echo` is the system's echo interface, null when it
-// could not be opened (`echo_error` says why): a ping job then fails with a
-// line.
-JobOutcome RunNetworkJob(HandlerContext& handler, const JobRun& run, EchoSender* echo,
-                         const std::string& echo_error);
+// nothing and succeeds. A ping job whose echo cannot be opened fails with a
+// line that says why.
+JobOutcome RunNetworkJob(HandlerContext& handler, const JobRun& run);
 
 // The status text of an echo request's status code ("Request timed out" for
 // 11010; "ICMP error #" and the code for one without a text).

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "platform/directory.h"
 #include "store/password_scramble.h"
+#include "testing/fake_env.h"
 #include "testing/handler_fixture.h"
 
 namespace vx {
@@ -41,6 +43,18 @@ class ScriptedEcho : public EchoSender {
   std::deque<EchoOutcome> outcomes_;
 };
 
+// Lends a ScriptedEcho that the test keeps to the one run that opens it.
+class LentEcho : public EchoSender {
+ public:
+  explicit LentEcho(EchoSender& echo) : echo_(echo) {}
+  EchoOutcome Send(const std::string& host, int timeout_ms) override {
+    return echo_.Send(host, timeout_ms);
+  }
+
+ private:
+  EchoSender& echo_;
+};
+
 EchoOutcome TimedOut(const std::string& address) {
   return EchoOutcome{true, 0, address, 0, 0, 11010};
 }
@@ -58,9 +72,18 @@ class NetworkJobTest : public ::testing::Test {
   void Values(std::initializer_list<std::pair<std::string, std::string>> values) {
     fixture_.Set("TimedJobs\\Net", values);
   }
-  bool Run(EchoSender* echo = nullptr, const std::string& echo_error = "") {
+  bool Run() {
     HandlerContext handler = fixture_.Context();
-    return RunNetworkJob(handler, JobRun{"Net", 0, ""}, echo, echo_error) == JobOutcome::kSucceeded;
+    return RunNetworkJob(handler, JobRun{"Net", 0, ""}) == JobOutcome::kSucceeded;
+  }
+  // A run whose echo is `echo`, on a machine that offers nothing else.
+  bool RunWithEcho(EchoSender& echo) {
+    fake_.open_echo = [&echo](std::unique_ptr<EchoSender>* opened) {
+      *opened = std::make_unique<LentEcho>(echo);
+      return Status();
+    };
+    fixture_.UseEnv(fake_);
+    return Run();
   }
   // A fake mount helper: records its arguments, the mode and text of the
   // credentials file it was given, and ends with `code`.
@@ -85,6 +108,8 @@ class NetworkJobTest : public ::testing::Test {
   std::string JobLog() { return fixture_.JobLog(); }
 
   HandlerFixture fixture_;
+  // The machine of the ping runs, which offers nothing but the echo.
+  FakeEnv fake_;
 };
 
 TEST(EchoStatusTextTest, KnownCodesAndOthers) {
@@ -98,10 +123,9 @@ TEST(EchoStatusTextTest, KnownCodesAndOthers) {
 
 TEST_F(NetworkJobTest, PingsTheLoopbackAddressForReal) {
   IcmpEchoSender echo;
-  std::string error;
-  ASSERT_TRUE(echo.ok(&error)) << error;
+  ASSERT_TRUE(echo.status().ok()) << echo.status().message();
   Values({{"iNetJobType", "2"}, {"sNetJobRemote", "127.0.0.1"}, {"iNetJobAttempts", "3"}});
-  EXPECT_TRUE(Run(&echo));
+  EXPECT_TRUE(Run());
   EXPECT_THAT(DebugLog(), HasSubstr("<svc> () Debug:  ping. Received 56 bytes from 127.0.0.1 in "));
   EXPECT_THAT(DebugLog(),
               HasSubstr("(Net) Debug:  ping. remote: 127.0.0.1, attempt: 1 successful"));
@@ -114,7 +138,7 @@ TEST_F(NetworkJobTest, AttemptsStopAtTheFirstReply) {
           {"sNetJobRemote", "far.example"},
           {"iNetJobAttempts", "3"},
           {"iNetJobTimeout", "500"}});
-  EXPECT_TRUE(Run(&echo));
+  EXPECT_TRUE(RunWithEcho(echo));
   EXPECT_EQ(echo.hosts, (std::vector<std::string>{"far.example/500", "far.example/500"}));
   std::string log = DebugLog();
   EXPECT_THAT(log, HasSubstr("() Debug:  ping. Cannot ping host (192.0.2.7) : Request timed out"));
@@ -127,26 +151,30 @@ TEST_F(NetworkJobTest, PingFailures) {
     SCOPED_TRACE("a name that does not resolve gives no reply line");
     ScriptedEcho echo({EchoOutcome{}});
     Values({{"iNetJobType", "2"}, {"sNetJobRemote", "nowhere"}});
-    EXPECT_FALSE(Run(&echo));
+    EXPECT_FALSE(RunWithEcho(echo));
     EXPECT_THAT(DebugLog(), Not(HasSubstr("Cannot ping host ()")));
   }
   {
     SCOPED_TRACE("no attempts sends nothing");
     ScriptedEcho echo({});
     Values({{"iNetJobAttempts", "0"}});
-    EXPECT_FALSE(Run(&echo));
+    EXPECT_FALSE(RunWithEcho(echo));
   }
   {
     SCOPED_TRACE("an error status has its text");
     ScriptedEcho echo({EchoOutcome{true, 0, "192.0.2.9", 0, 0, 11003}});
     Values({{"iNetJobAttempts", "1"}});
-    EXPECT_FALSE(Run(&echo));
+    EXPECT_FALSE(RunWithEcho(echo));
     EXPECT_THAT(DebugLog(),
                 HasSubstr("Cannot ping host (192.0.2.9) : Destination host unreachable"));
   }
   {
     SCOPED_TRACE("no echo socket fails with a line");
-    EXPECT_FALSE(Run(nullptr, "no ICMP echo socket: Permission denied"));
+    fake_.open_echo = [](std::unique_ptr<EchoSender>*) {
+      return Status::Failure("no ICMP echo socket: Permission denied");
+    };
+    fixture_.UseEnv(fake_);
+    EXPECT_FALSE(Run());
     EXPECT_THAT(JobLog(),
                 HasSubstr("(Net) Job  ping failed: no ICMP echo socket: Permission denied"));
   }

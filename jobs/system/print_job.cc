@@ -11,7 +11,6 @@
 #include "platform/directory.h"
 #include "platform/file_info.h"
 #include "platform/home_dir.h"
-#include "platform/print_spooler.h"
 #include "store/brell_reg_ini_file.h"
 
 namespace vx {
@@ -162,14 +161,16 @@ JobOutcome RunPrintJob(HandlerContext& handler, const JobRun& run) {
     handler.log.Log("Job  print failed: " + path + ": " + error, job);
     return JobOutcome::kFailed;
   }
-  std::string printer = DefaultPrinter();
+  std::string printer = handler.env.DefaultPrinter();
   if (printer.empty()) {
     handler.log.Log("Job  no default printer, report kept in " + path, job);
     return JobOutcome::kSucceeded;
   }
-  if (!SubmitPdf(printer, path, "PrintJob", copies, MediaName(paper), &error)) {
-    handler.log.Log(
-        "Job  print failed on printer " + printer + ": " + error + "; report kept in " + path, job);
+  Status queued = handler.env.SubmitPdf(printer, path, "PrintJob", copies, MediaName(paper));
+  if (!queued.ok()) {
+    handler.log.Log("Job  print failed on printer " + printer + ": " + queued.message() +
+                        "; report kept in " + path,
+                    job);
     return JobOutcome::kFailed;
   }
   handler.log.Log("Job  report sent to printer " + printer, job);

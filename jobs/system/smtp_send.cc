@@ -115,9 +115,9 @@ bool SmtpSend(const MailEnvironment& env, const MailInputs& inputs, std::string*
   }
   for (const std::string& line : body) request.text += line + "\r\n";
 
-  SmtpResult result = SendSmtp(request, env.pump);
-  if (!result.sent) *last_error = result.error.substr(0, kMaxErrorText);
-  return result.sent;
+  Status sent = env.system.SendSmtp(request, env.pump);
+  if (!sent.ok()) *last_error = sent.message().substr(0, kMaxErrorText);
+  return sent.ok();
 }
 
 }  // namespace vx

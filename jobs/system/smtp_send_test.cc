@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix_process_launcher.h"
+#include "platform/system_env.h"
 #include "store/password_scramble.h"
 #include "testing/child_process.h"
 #include "testing/fake_clock.h"
@@ -22,7 +23,7 @@ class SmtpSendTest : public ::testing::Test {
  protected:
   SmtpSendTest()
       : clock_(At(2002, 4, 15, 10, 30, 0)),
-        env_{fixture_.source(), clock_, launcher_, options_, [this] { ++pumps_; }} {
+        env_{fixture_.source(), clock_, system_, options_, [this] { ++pumps_; }} {
     options_.service_port = [](const std::string&) { return std::nullopt; };
     options_.smtp_timeout_seconds = 1;
   }
@@ -42,6 +43,7 @@ class SmtpSendTest : public ::testing::Test {
   StoreFixture fixture_;
   FakeClock clock_;
   FakeProcessLauncher launcher_;
+  SystemEnv system_{&launcher_};
   MailOptions options_;
   MailEnvironment env_;
   std::string last_error_;

@@ -3,9 +3,6 @@
 #include <string>
 
 #include "jobs/system/process_name.h"
-#include "platform/own_process.h"
-#include "platform/process_list.h"
-#include "platform/signal_process.h"
 #include "platform/system_power.h"
 #include "store/brell_reg_ini_file.h"
 
@@ -23,10 +20,10 @@ bool ShutdownAction(HandlerContext& handler, const std::string& job, int action,
   debug("Debug:  starting ExitWindowsEx for winNT");
   // Action 0 has no defined request: it asks for nothing and fails; action 5
   // goes straight to the log-off request.
-  bool ok = (action >= 1 && action <= 4) && RequestShutdown(flags);
+  bool ok = (action >= 1 && action <= 4) && handler.env.RequestShutdown(flags).ok();
   if (!ok) {
     debug("Debug:  starting ExitWindows for win95/NT");
-    if (action != 0 && action != 4) ok = RequestShutdown(kShutdownLogOff);
+    if (action != 0 && action != 4) ok = handler.env.RequestShutdown(kShutdownLogOff).ok();
     if (action != 5) handler.log.Log("ExitWindowsEx failed, secondary exitwindows used...", job);
   }
   handler.log.Log(ok ? "Shutdown windows successful." : "Shutdown windows failed.", job);
@@ -40,11 +37,11 @@ bool EndProcessByName(HandlerContext& handler, TBrellRegIniFile& store, const st
   // The service never ends itself, nor the leader of its process group (a
   // wrapper that started it, or the unit's main process), whose end takes the
   // service with it.
-  OwnProcess self = CurrentProcess();
+  OwnProcess self = handler.env.CurrentProcess();
   bool result = false;
-  for (const ProcessEntry& process : ListProcesses()) {
+  for (const ProcessEntry& process : handler.env.ListProcesses()) {
     if (process.pid == self.pid || process.pid == self.group) continue;
-    if (ProcessHasName(process, name)) result = EndProcess(process.pid, forced);
+    if (ProcessHasName(process, name)) result = handler.env.EndProcess(process.pid, forced).ok();
   }
   std::string suffix = forced ? "(Forced exit)" : "(Normal exit)";
   handler.log.Log(
@@ -65,12 +62,13 @@ bool EmptyRecycleBin(HandlerContext& handler, const std::string& job) {
 
 }  // namespace
 
-JobOutcome RunSystemJob(HandlerContext& handler, const JobRun& run, int action, bool force_close) {
+JobOutcome RunSystemJob(HandlerContext& handler, const JobRun& run) {
   const std::string& job = run.job_name;
+  const int action = run.action;
   TBrellRegIniFile store(handler.source, handler.job_group_key);
   bool ok = false;
   if (action >= 0 && action <= 5) {
-    ok = ShutdownAction(handler, job, action, force_close);
+    ok = ShutdownAction(handler, job, action, run.force_close);
   } else if (action == 6) {
     ok = EndProcessByName(handler, store, job);
   } else if (action == 7) {

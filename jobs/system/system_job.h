@@ -5,11 +5,11 @@
 
 namespace vx {
 
-// Job type 1, chosen by `action` (iShutdownType as the job record holds it):
-// 0-5 a shutdown action through logind (`force_close` from bForceClose), 6
-// ends every process named sProcessName, 7 empties the service account's
-// Trash; any other value does nothing and fails.
-JobOutcome RunSystemJob(HandlerContext& handler, const JobRun& run, int action, bool force_close);
+// Job type 1, chosen by the run's `action` (iShutdownType as the job record
+// holds it): 0-5 a shutdown action through logind (`force_close` from
+// bForceClose), 6 ends every process named sProcessName, 7 empties the service
+// account's Trash; any other value does nothing and fails.
+JobOutcome RunSystemJob(HandlerContext& handler, const JobRun& run);
 
 }  // namespace vx
 

@@ -18,7 +18,9 @@
 #include "jobs/system/process_name.h"
 #include "platform/directory.h"
 #include "platform/process_list.h"
+#include "platform/system_power.h"
 #include "testing/child_process.h"
+#include "testing/fake_env.h"
 #include "testing/handler_fixture.h"
 #include "testing/test_name.h"
 
@@ -30,67 +32,51 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::Optional;
 
-// Fake systemctl and loginctl that record their arguments in "calls" and exit
-// with the code in "<name>-code" (0 when missing): nothing here may stop or
-// log off the machine.
+// The job on the machine itself: its processes and the fixture's Trash.
 class SystemJobTest : public ::testing::Test {
  protected:
-  SystemJobTest() {
-    fixture_.AddJob("Sys", {{"iJobType", "1"}});
-    for (const char* name : {"systemctl", "loginctl"}) {
-      std::string path = fixture_.home() + "/fake-" + name;
-      WriteWholeFile(path, "#!/bin/sh\necho " + std::string(name) + " \"$@\" >> '" +
-                               fixture_.home() + "/calls'\nexit $(cat '" + fixture_.home() + "/" +
-                               name + "-code' 2>/dev/null || echo 0)\n");
-      chmod(path.c_str(), 0755);
-    }
-    setenv("VX_SYSTEMCTL", (fixture_.home() + "/fake-systemctl").c_str(), 1);
-    setenv("VX_LOGINCTL", (fixture_.home() + "/fake-loginctl").c_str(), 1);
-  }
-  ~SystemJobTest() override {
-    unsetenv("VX_SYSTEMCTL");
-    unsetenv("VX_LOGINCTL");
-  }
+  SystemJobTest() { fixture_.AddJob("Sys", {{"iJobType", "1"}}); }
 
   JobOutcome Run(int action, bool force = true) {
     HandlerContext context = fixture_.Context();
-    return RunSystemJob(context, JobRun{"Sys", 0, ""}, action, force);
-  }
-  std::string Calls() const { return ReadWholeFile(fixture_.home() + "/calls"); }
-  void FailWith(const std::string& command) {
-    WriteWholeFile(fixture_.home() + "/" + command + "-code", "1\n");
+    return RunSystemJob(context, JobRun{"Sys", 0, "", action, force});
   }
 
   HandlerFixture fixture_;
+};
+
+// Shutdown requests go to a fake environment: nothing here may stop or log off the machine. What
+// each request runs is platform/system_power_test's business.
+class ShutdownTest : public SystemJobTest {
+ protected:
+  ShutdownTest() { fixture_.UseEnv(env_); }
+
+  FakeEnv env_;
 };
 
 struct ShutdownCase {
   std::string what;
   int action;
   bool force;
+  // The machine refuses the first request (the log-off too for action 4).
   bool first_fails;
-  std::string calls;
+  std::vector<std::string> calls;
   bool ok;
   bool secondary_line;
 };
 void PrintTo(const ShutdownCase& c, std::ostream* os) { *os << c.what; }
 
-class ShutdownActionTest : public SystemJobTest,
+class ShutdownActionTest : public ShutdownTest,
                            public ::testing::WithParamInterface<ShutdownCase> {};
-
-std::string LogOff() { return "loginctl terminate-user " + std::to_string(getuid()) + "\n"; }
 
 TEST_P(ShutdownActionTest, MapsTheRequestsAndWritesTheLines) {
   const ShutdownCase& c = GetParam();
-  if (c.first_fails) {
-    FailWith("systemctl");
-    if (c.action == 4) FailWith("loginctl");
-  }
+  env_.request_shutdown = [&c](unsigned flags) {
+    bool log_off = (flags & (kShutdownHalt | kShutdownReboot | kShutdownPowerOff)) == 0;
+    return c.first_fails && (!log_off || c.action == 4) ? Status::Failure("refused") : Status();
+  };
   EXPECT_EQ(Run(c.action, c.force), c.ok ? JobOutcome::kSucceeded : JobOutcome::kFailed);
-  std::string expected = c.calls;
-  size_t uid = expected.find("LOGOFF\n");
-  if (uid != std::string::npos) expected.replace(uid, 7, LogOff());
-  EXPECT_EQ(Calls(), expected);
+  EXPECT_EQ(env_.calls(), c.calls);
   std::string log = fixture_.JobLog();
   EXPECT_THAT(fixture_.DebugLog(), HasSubstr("Debug:  starting ExitWindowsEx for winNT"));
   EXPECT_THAT(log, HasSubstr(c.ok ? "Shutdown windows successful." : "Shutdown windows failed."));
@@ -104,19 +90,33 @@ TEST_P(ShutdownActionTest, MapsTheRequestsAndWritesTheLines) {
 INSTANTIATE_TEST_SUITE_P(
     Actions, ShutdownActionTest,
     ::testing::Values(
-        ShutdownCase{"shut down forced", 1, true, false, "systemctl --check-inhibitors=no halt\n",
-                     true, false},
-        ShutdownCase{"power off waits for inhibitors without force", 2, false, false,
-                     "systemctl poweroff\n", true, false},
-        ShutdownCase{"restart without force", 3, false, false, "systemctl reboot\n", true, false},
-        ShutdownCase{"restart forced", 3, true, false, "systemctl --check-inhibitors=no reboot\n",
-                     true, false},
-        ShutdownCase{"log off", 4, true, false, "LOGOFF\n", true, false},
-        ShutdownCase{"failed restart falls back to log off", 3, true, true,
-                     "systemctl --check-inhibitors=no reboot\nLOGOFF\n", true, true},
-        ShutdownCase{"failed log off has no second call", 4, true, true, "LOGOFF\n", false, true},
-        ShutdownCase{"action 5 only logs off", 5, true, false, "LOGOFF\n", true, false},
-        ShutdownCase{"action 0 asks for nothing and fails", 0, true, false, "", false, true}),
+        ShutdownCase{"shut down forced", 1, true, false, {"RequestShutdown(5)"}, true, false},
+        ShutdownCase{"power off waits for inhibitors without force",
+                     2,
+                     false,
+                     false,
+                     {"RequestShutdown(9)"},
+                     true,
+                     false},
+        ShutdownCase{"restart without force", 3, false, false, {"RequestShutdown(2)"}, true, false},
+        ShutdownCase{"restart forced", 3, true, false, {"RequestShutdown(6)"}, true, false},
+        ShutdownCase{"log off", 4, true, false, {"RequestShutdown(4)"}, true, false},
+        ShutdownCase{"failed restart falls back to log off",
+                     3,
+                     true,
+                     true,
+                     {"RequestShutdown(6)", "RequestShutdown(0)"},
+                     true,
+                     true},
+        ShutdownCase{"failed log off has no second call",
+                     4,
+                     true,
+                     true,
+                     {"RequestShutdown(4)"},
+                     false,
+                     true},
+        ShutdownCase{"action 5 only logs off", 5, true, false, {"RequestShutdown(0)"}, true, false},
+        ShutdownCase{"action 0 asks for nothing and fails", 0, true, false, {}, false, true}),
     NameFromWhat());
 
 // Processes of one name that is nobody else's: a copy of sleep named after this test process.
@@ -258,9 +258,9 @@ TEST_F(SystemJobTest, EmptiesTheTrashAndSucceedsWhenAlreadyEmpty) {
               HasSubstr("Debug:  Function to empty recyclebin successfully invoked, result=0"));
 }
 
-TEST_F(SystemJobTest, OtherActionsDoNothingAndFail) {
+TEST_F(ShutdownTest, OtherActionsDoNothingAndFail) {
   EXPECT_EQ(Run(8), JobOutcome::kFailed);
-  EXPECT_EQ(Calls(), "");
+  EXPECT_THAT(env_.calls(), IsEmpty());
 }
 
 }  // namespace

@@ -6,12 +6,9 @@
 
 #include "jobs/files/directory_file_count.h"
 #include "jobs/files/drive_space.h"
-#include "jobs/files/window_titles.h"
 #include "jobs/system/process_name.h"
 #include "platform/file_info.h"
 #include "platform/local_time.h"
-#include "platform/process_list.h"
-#include "platform/service_manager.h"
 #include "runtime/idle_time.h"
 #include "store/brell_reg_ini_file.h"
 
@@ -19,12 +16,13 @@ namespace vx {
 namespace {
 
 constexpr int kMaxConditions = 255;
+// A window title is compared as the window list of the desktop edition gave it: cut to this.
+constexpr size_t kMaxTitle = 255;
 
 class Watchdog {
  public:
-  Watchdog(HandlerContext& handler, const std::string& job, TBrellRegIniFile& store,
-           LocalDateTime& idle_reference)
-      : handler_(handler), job_(job), store_(store), idle_reference_(idle_reference) {}
+  Watchdog(HandlerContext& handler, const std::string& job, TBrellRegIniFile& store)
+      : handler_(handler), job_(job), store_(store), idle_reference_(handler.idle_reference) {}
 
   bool Run() {
     bool result = true;
@@ -73,7 +71,7 @@ class Watchdog {
 
   bool ProcessRunning(const std::string& name) {
     Debug("Debug:  Watchdog checking for process running: " + name);
-    for (const ProcessEntry& process : ListProcesses()) {
+    for (const ProcessEntry& process : handler_.env.ListProcesses()) {
       if (ProcessHasName(process, name)) return true;
     }
     return false;
@@ -109,7 +107,8 @@ class Watchdog {
   }
 
   bool ServiceRunning(const std::string& computer, const std::string& display_name) {
-    bool running = ServiceIsRunning(computer, ServiceUnitName(computer, display_name));
+    Env& env = handler_.env;
+    bool running = env.ServiceIsRunning(computer, env.ServiceUnitName(computer, display_name));
     Debug("Debug:  Watchdog: service: " + display_name + "\\" + computer +
           (running ? " is running" : " is not running"));
     return running;
@@ -127,12 +126,11 @@ class Watchdog {
 
   bool WindowRunning(const std::string& title) {
     Debug("Debug:  Watchdog checking for window running: " + title);
-    std::vector<std::string> titles;
-    ListWindowTitles(titles);
-    for (const std::string& open : titles) {
-      if (open == title) return true;
+    for (const std::string& open : handler_.env.TopLevelWindowTitles()) {
+      if (open.substr(0, kMaxTitle) == title) return true;
     }
-    return false;
+    // The desktop's window list ends with an empty title: that one is always open.
+    return title.empty();
   }
 
   HandlerContext& handler_;
@@ -143,10 +141,9 @@ class Watchdog {
 
 }  // namespace
 
-JobOutcome RunWatchdogJob(HandlerContext& handler, const JobRun& run,
-                          LocalDateTime& idle_reference) {
+JobOutcome RunWatchdogJob(HandlerContext& handler, const JobRun& run) {
   TBrellRegIniFile store(handler.source, handler.job_group_key);
-  Watchdog watchdog(handler, run.job_name, store, idle_reference);
+  Watchdog watchdog(handler, run.job_name, store);
   return watchdog.Run() ? JobOutcome::kSucceeded : JobOutcome::kFailed;
 }
 

@@ -1,7 +1,6 @@
 #ifndef VANTORIX_JOBS_SYSTEM_WATCHDOG_JOB_H_
 #define VANTORIX_JOBS_SYSTEM_WATCHDOG_JOB_H_
 
-#include "platform/date_time.h"
 #include "runtime/job_handler.h"
 
 namespace vx {
@@ -17,10 +16,9 @@ namespace vx {
 // condition of kinds 1, 4, 5, 6 and 7 replaces it, so the last of those
 // decides over everything before it.
 //
-// `idle_reference` is the process-wide time of the last successful idle test;
-// kind 6 moves it to now when it succeeds.
-JobOutcome RunWatchdogJob(HandlerContext& handler, const JobRun& run,
-                          LocalDateTime& idle_reference);
+// The handler's `idle_reference` is the process-wide time of the last
+// successful idle test; kind 6 moves it to now when it succeeds.
+JobOutcome RunWatchdogJob(HandlerContext& handler, const JobRun& run);
 
 }  // namespace vx
 

@@ -14,6 +14,7 @@
 
 #include "platform/local_time.h"
 #include "testing/child_process.h"
+#include "testing/fake_env.h"
 #include "testing/handler_fixture.h"
 #include "testing/test_name.h"
 #include "testing/test_x_server.h"
@@ -38,8 +39,7 @@ class WatchdogTest : public ::testing::Test {
   }
   bool Run() {
     HandlerContext handler = fixture_.Context();
-    return RunWatchdogJob(handler, JobRun{"Watch", 0, ""}, idle_reference_) ==
-           JobOutcome::kSucceeded;
+    return RunWatchdogJob(handler, JobRun{"Watch", 0, ""}) == JobOutcome::kSucceeded;
   }
   std::string DebugLog() { return fixture_.DebugLog(); }
   // A file whose last modification is `when` on the local clock.
@@ -61,7 +61,6 @@ class WatchdogTest : public ::testing::Test {
   }
 
   HandlerFixture fixture_;
-  LocalDateTime idle_reference_{1899, 12, 30};
 };
 
 // The name this test program runs under, as /proc shows it.
@@ -176,7 +175,7 @@ TEST_F(WatchdogTest, IdleMinutesShareOneReferenceAndResetOnSuccess) {
   fixture_.Set("TimedJobs\\Watch", {{"iWatchDogDataI1", "-1"}});
   fixture_.clock().AdvanceSeconds(60);
   EXPECT_TRUE(Run());
-  EXPECT_EQ(idle_reference_, fixture_.clock().Now()) << "a negative number resets it too";
+  EXPECT_EQ(fixture_.idle_reference(), fixture_.clock().Now()) << "a negative number resets it too";
 }
 
 // A fake systemctl that lists one service and says only that one is active,
@@ -236,6 +235,19 @@ TEST_F(WatchdogTest, WithoutADisplayOnlyTheEmptyTitleIsOpen) {
   Condition(1, 7, "xterm");
   EXPECT_FALSE(Run());
   EXPECT_THAT(DebugLog(), HasSubstr("Debug:  Watchdog checking for window running: xterm"));
+}
+
+TEST_F(WatchdogTest, AWindowTitleCountsByItsFirst255Characters) {
+  FakeEnv env;
+  std::string long_title = std::string(255, 'w') + "tail";
+  env.top_level_window_titles = [&] { return std::vector<std::string>{long_title}; };
+  fixture_.UseEnv(env);
+  Condition(1, 7, long_title.substr(0, 255));
+  EXPECT_TRUE(Run());
+  Condition(1, 7, long_title);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(env.calls(),
+            (std::vector<std::string>{"TopLevelWindowTitles()", "TopLevelWindowTitles()"}));
 }
 
 TEST_F(WatchdogTest, WindowTitleMatchesWholeAndWithItsLetterCase) {

@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "logs/log_paths.h"
-#include "platform/service_manager.h"
-#include "platform/shared_library.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/stored_password.h"
 
@@ -39,34 +39,33 @@ uint32_t HiveHandle(Hive hive) { return hive == Hive::kCurrentUser ? 2147483649u
 // Waits while the unit is on its way, up to the limit, pumping between two
 // looks; true when it ends in `wanted`.
 bool WaitForState(HandlerContext& handler, const std::string& computer, const std::string& unit,
-                  ServiceState wanted, const std::function<void(int)>& pause) {
-  ServiceState state = QueryServiceState(computer, unit);
+                  ServiceState wanted) {
+  ServiceState state = handler.env.QueryServiceState(computer, unit);
   for (int waited = 0; state == ServiceState::kPending && waited < kServiceWaitLimitMs;
        waited += kServicePollMs) {
-    pause(kServicePollMs);
+    handler.env.Pause(kServicePollMs);
     if (handler.pump) handler.pump();
-    state = QueryServiceState(computer, unit);
+    state = handler.env.QueryServiceState(computer, unit);
   }
   return state == wanted;
 }
 
-bool ServiceAction(HandlerContext& handler, TBrellRegIniFile& store, const std::string& job,
-                   const std::function<void(int)>& pause) {
+bool ServiceAction(HandlerContext& handler, TBrellRegIniFile& store, const std::string& job) {
   auto debug = [&](const std::string& line) {
     if (handler.debug) handler.log.Log(line, job);
   };
   std::string computer = store.ReadText(job, "sUserName", "");
-  std::string unit = ServiceUnitName(computer, store.ReadText(job, "sPassword", ""));
+  std::string unit = handler.env.ServiceUnitName(computer, store.ReadText(job, "sPassword", ""));
   int action = store.ReadNumber(job, "iServiceAction", 0);
   if (action != 0 && action != 1) return true;
   bool start = action == 0;
   ServiceState done = start ? ServiceState::kRunning : ServiceState::kStopped;
-  if (QueryServiceState(computer, unit) == done) {
+  if (handler.env.QueryServiceState(computer, unit) == done) {
     debug("Debug:  Service: " + unit + (start ? " is already running" : " is already stopped"));
     return false;
   }
-  bool ok = RequestServiceChange(computer, unit, start) &&
-            WaitForState(handler, computer, unit, done, pause);
+  bool ok = handler.env.RequestServiceChange(computer, unit, start).ok() &&
+            WaitForState(handler, computer, unit, done);
   if (start) {
     debug("Debug:  Service: " + unit +
           (ok ? " successfully started" : ": Unable to start service"));
@@ -88,14 +87,14 @@ bool AwaitCall(HandlerContext& handler, const std::function<bool()>& call) {
 }
 
 bool CompanionCall(HandlerContext& handler, TBrellRegIniFile& store, const std::string& job,
-                   const std::string& companion, bool rexec) {
+                   bool rexec) {
   auto debug = [&](const std::string& line) {
     if (handler.debug) handler.log.Log(line, job);
   };
   std::string name = rexec ? "RExec" : "SU";
   debug("Debug:  " + name + ": loading dll");
-  SharedLibrary library(companion);
-  void* function = library.Find(rexec ? "WinNTRExecCommand" : "WinNTSUCommand");
+  std::unique_ptr<SharedLibrary> library = handler.env.OpenLibrary(kCompanionLibrary);
+  void* function = library->Find(rexec ? "WinNTRExecCommand" : "WinNTSUCommand");
   if (function == nullptr) {
     debug(std::string("Debug:  vxwnt.dll missing, ") + (rexec ? "REXEC" : "SU") + " unavailable!");
     return false;
@@ -131,17 +130,16 @@ bool CompanionCall(HandlerContext& handler, TBrellRegIniFile& store, const std::
 
 }  // namespace
 
-JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run, const std::string& companion,
-                           const std::function<void(int milliseconds)>& pause) {
+JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run) {
   const std::string& job = run.job_name;
   if (handler.debug) handler.log.Log("Debug:  Starting WinNT job logic block..", job);
   TBrellRegIniFile store(handler.source, handler.job_group_key);
   int type = store.ReadNumber(job, "iNTCommandType", -1);
   bool result = true;
   if (type == 0 || type == 1) {
-    result = CompanionCall(handler, store, job, companion, type == 0);
+    result = CompanionCall(handler, store, job, type == 0);
   } else if (type == 2) {
-    result = ServiceAction(handler, store, job, pause);
+    result = ServiceAction(handler, store, job);
   }
   return result ? JobOutcome::kSucceeded : JobOutcome::kFailed;
 }

@@ -1,9 +1,6 @@
 #ifndef VANTORIX_JOBS_SYSTEM_WINDOWS_NT_JOB_H_
 #define VANTORIX_JOBS_SYSTEM_WINDOWS_NT_JOB_H_
 
-#include <functional>
-#include <string>
-
 #include "runtime/job_handler.h"
 
 namespace vx {
@@ -19,13 +16,12 @@ inline constexpr int kCompanionPollMs = 100;
 inline constexpr char kCompanionLibrary[] = "libvxwnt.so";
 
 // Job type 14, chosen by iNTCommandType: 0 REXEC and 1 SU through the companion
-// library `companion` (kCompanionLibrary in the service, loaded for the call), 2 a service start or
-// stop through systemd; any other value does nothing and succeeds. `pause` holds the service thread
-// between two looks at a service on its way (Pause in the service). The handler's pump runs after
+// library kCompanionLibrary (opened through the environment for the call), 2 a service start or
+// stop through systemd; any other value does nothing and succeeds. The environment's Pause holds
+// the service thread between two looks at a service on its way. The handler's pump runs after
 // each pause and, while a REXEC or SU call is in progress on a thread of its own, every
 // kCompanionPollMs.
-JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run, const std::string& companion,
-                           const std::function<void(int milliseconds)>& pause);
+JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run);
 
 }  // namespace vx
 

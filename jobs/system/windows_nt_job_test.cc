@@ -4,15 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "store/password_scramble.h"
+#include "testing/fake_env.h"
 #include "testing/handler_fixture.h"
 #include "testing/ssh_test_server.h"
 #include "testing/test_account.h"
@@ -22,54 +26,67 @@ namespace vx {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
 
-// A fake systemctl that knows one service, "demo.service" ("Demo Service"),
-// records its arguments in "calls" and answers is-active from the lines of
-// "states", one line per question, the last one for good.
+// A machine that knows one service, "demo.service" ("Demo Service"), whose state the test scripts
+// one answer per question, the last one for good; the companion library is opened from the path
+// the test names. What systemctl is asked is platform/service_manager_test's business.
 class WindowsNtJobTest : public ::testing::Test {
  protected:
   WindowsNtJobTest() {
-    std::string dir = fixture_.home();
-    std::string path = dir + "/fake-systemctl";
-    WriteWholeFile(path,
-                   "#!/bin/sh\necho \"$@\" >> '" + dir + "/calls'\ncd '" + dir +
-                       "'\n"
-                       "case \"$*\" in\n"
-                       "  *list-units*) echo 'demo.service loaded active running Demo Service' ;;\n"
-                       "  *is-active*) s=$(head -n 1 states)\n"
-                       "    if [ $(wc -l < states) -gt 1 ]; then tail -n +2 states > s.new;"
-                       " mv s.new states; fi\n"
-                       "    echo \"$s\"; [ \"$s\" = active ] ;;\n"
-                       "esac\n");
-    chmod(path.c_str(), 0755);
-    setenv("VX_SYSTEMCTL", path.c_str(), 1);
+    fixture_.UseEnv(env_);
+    env_.open_library = [this](const std::string& name) {
+      EXPECT_EQ(name, kCompanionLibrary);
+      return std::make_unique<SharedLibrary>(companion_);
+    };
+    env_.pause = [this](int ms) { paused_ms_ += ms; };
+    env_.service_unit_name = [](const std::string&, const std::string& display_name) {
+      return display_name == "No Such Service" ? "" : "demo.service";
+    };
+    env_.query_service_state = [this](const std::string&, const std::string& unit) {
+      if (unit.empty() || states_.empty()) return ServiceState::kUnknown;
+      ServiceState state = states_.front();
+      if (states_.size() > 1) states_.erase(states_.begin());
+      return state;
+    };
+    env_.request_service_change = [](const std::string&, const std::string& unit, bool) {
+      return unit.empty() ? Status::Failure("no unit") : Status();
+    };
   }
-  ~WindowsNtJobTest() override { unsetenv("VX_SYSTEMCTL"); }
 
   JobOutcome Run(const std::string& companion = kCompanionLibrary) {
+    companion_ = companion;
     HandlerContext context = fixture_.Context();
     context.pump = [this] {
       ++pumps_;
       if (!release_.empty()) WriteWholeFile(release_, "");
     };
-    return RunWindowsNtJob(context, JobRun{"NT", 0, ""}, companion,
-                           [this](int ms) { paused_ms_ += ms; });
+    return RunWindowsNtJob(context, JobRun{"NT", 0, ""});
   }
-  std::string Calls() const { return ReadWholeFile(fixture_.home() + "/calls"); }
+  bool Called(const std::string& call) const {
+    return std::find(env_.calls().begin(), env_.calls().end(), call) != env_.calls().end();
+  }
 
   HandlerFixture fixture_;
+  FakeEnv env_;
+  std::string companion_;
+  std::vector<ServiceState> states_;
   int paused_ms_ = 0;
   int pumps_ = 0;
   // Made by the first pump: a "wait:" call of the stand-in library ends then.
   std::string release_;
 };
 
+constexpr ServiceState kStopped = ServiceState::kStopped;
+constexpr ServiceState kPending = ServiceState::kPending;
+constexpr ServiceState kRunning = ServiceState::kRunning;
+
 struct ServiceCase {
   std::string what;
   std::string action;
   std::string display_name;
-  std::string states;
+  std::vector<ServiceState> states;
   bool ok;
   std::string line;
   int paused_ms;
@@ -87,39 +104,82 @@ TEST_P(ServiceActionTest, WaitsForTheStateAndWritesTheLine) {
                          {"iServiceAction", c.action},
                          {"sUserName", "db1"},
                          {"sPassword", c.display_name}});
-  WriteWholeFile(fixture_.home() + "/states", c.states);
+  states_ = c.states;
   EXPECT_EQ(Run(), c.ok ? JobOutcome::kSucceeded : JobOutcome::kFailed);
   EXPECT_THAT(fixture_.DebugLog(), HasSubstr("Debug:  Service: " + c.line));
   EXPECT_EQ(paused_ms_, c.paused_ms);
   std::string verb = c.action == "0" ? "start" : "stop";
-  std::string request = "-H db1 " + verb + " --no-block demo.service";
-  EXPECT_EQ(Calls().find(request) != std::string::npos, c.change_requested) << Calls();
+  EXPECT_EQ(Called("RequestServiceChange(db1, demo.service, " + verb + ")"), c.change_requested)
+      << ::testing::PrintToString(env_.calls());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Services, ServiceActionTest,
-    ::testing::Values(ServiceCase{"start walks through pending states", "0", "demo service",
-                                  "inactive\nactivating\nactivating\nactive\n", true,
-                                  "demo.service successfully started", 2 * kServicePollMs, true},
-                      ServiceCase{"stop walks through pending states", "1", "Demo Service",
-                                  "active\ndeactivating\ninactive\n", true,
-                                  "demo.service successfully stopped", kServicePollMs, true},
-                      ServiceCase{"start of a running service fails", "0", "Demo Service",
-                                  "active\n", false, "demo.service is already running", 0, false},
-                      ServiceCase{"stop of a stopped service fails", "1", "Demo Service",
-                                  "failed\n", false, "demo.service is already stopped", 0, false},
-                      ServiceCase{"start that ends failed", "0", "Demo Service",
-                                  "inactive\nactivating\nfailed\n", false,
-                                  "demo.service: Unable to start service", kServicePollMs, true},
-                      ServiceCase{"start pending for good gives up at the bound", "0",
-                                  "Demo Service", "inactive\nactivating\n", false,
-                                  "demo.service: Unable to start service", kServiceWaitLimitMs,
-                                  true},
-                      ServiceCase{"unknown name cannot start", "0", "No Such Service", "inactive\n",
-                                  false, ": Unable to start service", 0, false},
-                      ServiceCase{"unknown name cannot stop", "1", "No Such Service", "active\n",
-                                  false, ": Unable to stop service", 0, false}),
-    NameFromWhat());
+INSTANTIATE_TEST_SUITE_P(Services, ServiceActionTest,
+                         ::testing::Values(ServiceCase{"start walks through pending states",
+                                                       "0",
+                                                       "demo service",
+                                                       {kStopped, kPending, kPending, kRunning},
+                                                       true,
+                                                       "demo.service successfully started",
+                                                       2 * kServicePollMs,
+                                                       true},
+                                           ServiceCase{"stop walks through pending states",
+                                                       "1",
+                                                       "Demo Service",
+                                                       {kRunning, kPending, kStopped},
+                                                       true,
+                                                       "demo.service successfully stopped",
+                                                       kServicePollMs,
+                                                       true},
+                                           ServiceCase{"start of a running service fails",
+                                                       "0",
+                                                       "Demo Service",
+                                                       {kRunning},
+                                                       false,
+                                                       "demo.service is already running",
+                                                       0,
+                                                       false},
+                                           ServiceCase{"stop of a stopped service fails",
+                                                       "1",
+                                                       "Demo Service",
+                                                       {kStopped},
+                                                       false,
+                                                       "demo.service is already stopped",
+                                                       0,
+                                                       false},
+                                           ServiceCase{"start that ends failed",
+                                                       "0",
+                                                       "Demo Service",
+                                                       {kStopped, kPending, kStopped},
+                                                       false,
+                                                       "demo.service: Unable to start service",
+                                                       kServicePollMs,
+                                                       true},
+                                           ServiceCase{
+                                               "start pending for good gives up at the bound",
+                                               "0",
+                                               "Demo Service",
+                                               {kStopped, kPending},
+                                               false,
+                                               "demo.service: Unable to start service",
+                                               kServiceWaitLimitMs,
+                                               true},
+                                           ServiceCase{"unknown name cannot start",
+                                                       "0",
+                                                       "No Such Service",
+                                                       {kStopped},
+                                                       false,
+                                                       ": Unable to start service",
+                                                       0,
+                                                       false},
+                                           ServiceCase{"unknown name cannot stop",
+                                                       "1",
+                                                       "No Such Service",
+                                                       {kRunning},
+                                                       false,
+                                                       ": Unable to stop service",
+                                                       0,
+                                                       false}),
+                         NameFromWhat());
 
 TEST_F(WindowsNtJobTest, OtherCommandTypesSucceedDoingNothing) {
   for (const char* type : {"", "3"}) {
@@ -127,7 +187,7 @@ TEST_F(WindowsNtJobTest, OtherCommandTypesSucceedDoingNothing) {
     if (*type != '\0') fixture_.Set("TimedJobs\\NT", {{"iNTCommandType", type}});
     EXPECT_EQ(Run(), JobOutcome::kSucceeded) << type;
   }
-  EXPECT_EQ(Calls(), "");
+  EXPECT_THAT(env_.calls(), IsEmpty());
   EXPECT_THAT(fixture_.DebugLog(), HasSubstr("Debug:  Starting WinNT job logic block.."));
 }
 
