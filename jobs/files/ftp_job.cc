@@ -54,58 +54,91 @@ FtpSecurity SecurityOf(int32_t value) {
 
 bool HasPattern(const std::string& spec) { return NamePart(spec).find('*') != std::string::npos; }
 
+// What the job's values say, read once at the start of the run.
+struct FtpJobSettings {
+  FtpSettings connection;
+  bool unix_host = true;
+  int32_t transfer_type = 0;
+  int32_t mode = 0;
+  bool unique = false;
+  bool create_target = false;
+  int32_t target_case = 0;
+  bool sub_folders = false;
+  int32_t new_days = 0;
+  int32_t old_days = 0;
+  bool delete_source = false;
+  std::string server_dir;
+};
+
+FtpJobSettings ReadFtpJobSettings(TBrellRegIniFile& store, const std::string& job) {
+  FtpJobSettings settings;
+  FtpSettings& connection = settings.connection;
+  connection.host = store.ReadText(job, "sFTPServer", "");
+  connection.user = store.ReadText(job, "sFTPUserId", "");
+  connection.password = UnscrambleStoredPassword(store.ReadText(job, "sFTPPassword", ""),
+                                                 store.ini_mode(), ReadScrambleKey(store));
+  connection.port = store.ReadNumber(job, "iFTPPort", 21);
+  connection.passive = store.ReadFlag(job, "bFTPPassive", false);
+  if (store.ReadNumber(job, "iFTPResolve", 0) == 2) {
+    connection.proxy = store.ReadText(job, "sFTPProxy", "");
+  }
+  connection.security = SecurityOf(store.ReadNumber(job, "iFTPSecurity", 0));
+  connection.verify_certificate = !store.ReadFlag(job, "bFTPInsecureTLS", false);
+  settings.unix_host = store.ReadNumber(job, "iFTPHostType", 0) != 1;
+  settings.transfer_type = store.ReadNumber(job, "iFTPXFerMode", 0);
+  settings.mode = store.ReadNumber(job, "iFTPGetOrSend", 0);
+  settings.unique = store.ReadFlag(job, "bFTPUniqueTarget", false);
+  settings.create_target = store.ReadFlag(job, "bFTPCreateTarget", false);
+  settings.target_case = store.ReadNumber(job, "iTargetCase", 0);
+  settings.sub_folders = store.ReadFlag(job, "bFTPDoSubDirs", false);
+  settings.new_days = store.ReadNumber(job, "iDaysSelNum", 0);
+  settings.old_days = store.ReadNumber(job, "ioldDaysSelNum", 0);
+  settings.delete_source = store.ReadFlag(job, "bFTPDeleteSource", false);
+  settings.server_dir = Apostrophes(store.ReadText(job, "sServerDir", ""));
+  return settings;
+}
+
+// What one transfer says of the run: a new value for the run's result and for
+// whether the file entry is done (so that its source may go), each absent when
+// the transfer leaves it as it was.
+struct TransferOutcome {
+  std::optional<bool> result;
+  std::optional<bool> done;
+};
+
 class FtpRun {
  public:
   FtpRun(HandlerContext& handler, const JobRun& run)
-      : handler_(handler), job_(run.job_name), store_(handler.source, handler.job_group_key) {}
+      : handler_(handler),
+        job_(run.job_name),
+        store_(handler.source, handler.job_group_key),
+        settings_(ReadFtpJobSettings(store_, job_)) {}
 
   bool Run() {
-    FtpSettings settings;
-    settings.host = store_.ReadText(job_, "sFTPServer", "");
-    settings.user = store_.ReadText(job_, "sFTPUserId", "");
-    settings.password = UnscrambleStoredPassword(store_.ReadText(job_, "sFTPPassword", ""),
-                                                 store_.ini_mode(), ReadScrambleKey(store_));
-    settings.port = store_.ReadNumber(job_, "iFTPPort", 21);
-    settings.passive = store_.ReadFlag(job_, "bFTPPassive", false);
-    if (store_.ReadNumber(job_, "iFTPResolve", 0) == 2) {
-      settings.proxy = store_.ReadText(job_, "sFTPProxy", "");
-    }
-    settings.security = SecurityOf(store_.ReadNumber(job_, "iFTPSecurity", 0));
-    settings.verify_certificate = !store_.ReadFlag(job_, "bFTPInsecureTLS", false);
-    unix_host_ = store_.ReadNumber(job_, "iFTPHostType", 0) != 1;
-    transfer_type_ = store_.ReadNumber(job_, "iFTPXFerMode", 0);
-    mode_ = store_.ReadNumber(job_, "iFTPGetOrSend", 0);
-    unique_ = store_.ReadFlag(job_, "bFTPUniqueTarget", false);
-    create_target_ = store_.ReadFlag(job_, "bFTPCreateTarget", false);
-    target_case_ = store_.ReadNumber(job_, "iTargetCase", 0);
-    sub_folders_ = store_.ReadFlag(job_, "bFTPDoSubDirs", false);
-    new_days_ = store_.ReadNumber(job_, "iDaysSelNum", 0);
-    old_days_ = store_.ReadNumber(job_, "ioldDaysSelNum", 0);
-    delete_source_ = store_.ReadFlag(job_, "bFTPDeleteSource", false);
-    server_dir_ = Apostrophes(store_.ReadText(job_, "sServerDir", ""));
-
-    if (!AllSendable(settings)) return false;
-    FtpConnection ftp(settings, handler_.pump,
+    const FtpSettings& connection = settings_.connection;
+    if (!AllSendable()) return false;
+    FtpConnection ftp(connection, handler_.pump,
                       [this](const std::string& state) { Debug("Debug:  FTP: " + state, ""); });
     ftp_ = &ftp;
-    ftp.SetTransferType(transfer_type_ == 1);
+    ftp.SetTransferType(settings_.transfer_type == 1);
     if (!ftp.Connect()) {
-      Debug("Debug:  FTP connection failed to: " + settings.host);
+      Debug("Debug:  FTP connection failed to: " + connection.host);
       return false;
     }
-    Debug("Debug:  FTP connected to: " + settings.host);
+    Debug("Debug:  FTP connected to: " + connection.host);
+    bool result = true;
     for (int n = 0; n < kMaxFileListEntries; ++n) {
       std::string spec = FileEntry(n);
       if (spec.empty()) break;
-      file_done_ = false;
-      if (!TargetLoop(n, spec)) {
-        result_ = false;
+      bool done = false;
+      if (!TargetLoop(n, spec, &result, &done)) {
+        result = false;
         break;
       }
-      DeleteSource(spec);
+      if (done) DeleteSource(spec);
     }
     ftp.Disconnect();
-    return result_;
+    return result;
   }
 
  private:
@@ -114,12 +147,14 @@ class FtpRun {
   }
 
   // Every text of the job that can reach the server, checked before anything is sent.
-  bool AllSendable(const FtpSettings& settings) {
-    std::vector<std::pair<std::string, std::string>> values = {{"sFTPServer", settings.host},
-                                                               {"sFTPUserId", settings.user},
-                                                               {"sFTPPassword", settings.password},
-                                                               {"sFTPProxy", settings.proxy},
-                                                               {"sServerDir", server_dir_}};
+  bool AllSendable() {
+    const FtpSettings& connection = settings_.connection;
+    std::vector<std::pair<std::string, std::string>> values = {
+        {"sFTPServer", connection.host},
+        {"sFTPUserId", connection.user},
+        {"sFTPPassword", connection.password},
+        {"sFTPProxy", connection.proxy},
+        {"sServerDir", settings_.server_dir}};
     for (const char* list : {"sFTPFile", "sFTPTarget"}) {
       for (int n = 0; n < kMaxFileListEntries; ++n) {
         std::string name = list + std::to_string(n);
@@ -144,35 +179,41 @@ class FtpRun {
                                  target);
   }
 
-  // False when a remote folder could not be set: the run ends.
-  bool TargetLoop(int n, const std::string& spec) {
+  // Runs file entry `n` against every target, folding each transfer's outcome
+  // into `result` and `done`. False when a remote folder could not be set: the
+  // run ends.
+  bool TargetLoop(int n, const std::string& spec, bool* result, bool* done) {
+    const int32_t mode = settings_.mode;
     for (int m = 0; m < kMaxFileListEntries; ++m) {
       std::string target;
-      if (unique_) {
+      if (settings_.unique) {
         if (m > 0) break;
       } else {
         target = Apostrophes(store_.ReadText(job_, "sFTPTarget" + std::to_string(m), ""));
         if (target == "<nil>" || (target.empty() && m > 0)) break;
       }
-      std::string folder = mode_ == kUpload ? target : server_dir_;
-      if (mode_ == kDelete && m == 1) break;
+      std::string folder = mode == kUpload ? target : settings_.server_dir;
+      if (mode == kDelete && m == 1) break;
       if (m != last_set_) {
         last_set_ = m;
         if (!folder.empty() && !SetFolder(folder)) return false;
       }
-      switch (mode_) {
+      TransferOutcome outcome;
+      switch (mode) {
         case kDownload:
-          Download(n, spec, target, folder);
+          outcome = Download(n, spec, target, folder);
           break;
         case kUpload:
-          Upload(n, spec, target, folder);
+          outcome = Upload(n, spec, target, folder);
           break;
         case kDelete:
-          Delete(spec);
+          outcome = Delete(spec);
           break;
         default:
           break;
       }
+      if (outcome.result) *result = *outcome.result;
+      if (outcome.done) *done = *outcome.done;
     }
     return true;
   }
@@ -182,7 +223,7 @@ class FtpRun {
       Debug("Debug:  FTP set directory: " + folder + " successful");
       return true;
     }
-    if (mode_ == kUpload && create_target_) {
+    if (settings_.mode == kUpload && settings_.create_target) {
       if (!ftp_->MakeFolder(ToLowerAscii(folder))) {
         Debug("Debug:  FTP unable to create directory: " + folder);
         return false;
@@ -196,11 +237,11 @@ class FtpRun {
     return false;
   }
 
-  void Download(int n, const std::string& spec, const std::string& target,
-                const std::string& remote) {
+  TransferOutcome Download(int n, const std::string& spec, const std::string& target,
+                           const std::string& remote) {
     std::string local = unique_local_ ? *unique_local_ : (target.empty() ? "/" : WithSlash(target));
-    if (!unique_local_ && create_target_) MakeDirectories(local, kFolderMode, nullptr);
-    if (unique_ && n == 0) {
+    if (!unique_local_ && settings_.create_target) MakeDirectories(local, kFolderMode, nullptr);
+    if (settings_.unique && n == 0) {
       std::string base = WithSlash(local + Apostrophes(store_.ReadText(job_, "sFTPTarget0", "")));
       std::string dated = UniqueDatedFolderName(base, &handler_.clock);
       if (!dated.empty() && MakeDirectories(dated, kFolderMode, nullptr)) {
@@ -214,42 +255,39 @@ class FtpRun {
       }
     }
     if (HasPattern(spec)) {
-      int count = GetFtpFiles(handler_, *ftp_, spec, local, target_case_, job_);
+      int count = GetFtpFiles(handler_, *ftp_, spec, local, settings_.target_case, job_);
       bool success = count >= 0;
       Debug("Debug:  FTP (main) file rcv: " + spec +
             (success ? " successful, " + std::to_string(count) + " files rcvd" : " failed"));
-      result_ = success;
-      file_done_ = success;
-      return;
+      return {success, success};
     }
-    std::string local_path = local + InCase(spec, target_case_);
+    std::string local_path = local + InCase(spec, settings_.target_case);
     bool received = ftp_->GetFile(spec, local_path);
     Entry(kOpFtpReceive, remote + spec, received, local_path);
     if (received) {
       Debug("Debug:  FTP successful download of file: " + spec + " from: " + remote +
             " to: " + local);
-      file_done_ = true;
-      return;
+      return {std::nullopt, true};
     }
     JobLine("Job . File: " + spec + " not downloaded");
     Debug("Debug:  FTP unable to download: " + spec + " from: " + remote + " to: " + local);
-    result_ = false;
+    return {false, std::nullopt};
   }
 
   PassSettings UploadSettings(const std::string& spec) {
     return PassSettings{.job_name = job_,
                         .pattern = spec,
-                        .target_case = target_case_,
-                        .new_days = new_days_,
-                        .old_days = old_days_,
-                        .no_match_success = sub_folders_,
+                        .target_case = settings_.target_case,
+                        .new_days = settings_.new_days,
+                        .old_days = settings_.old_days,
+                        .no_match_success = settings_.sub_folders,
                         .ftp = ftp_,
-                        .transfer_type = transfer_type_};
+                        .transfer_type = settings_.transfer_type};
   }
 
-  void Upload(int n, const std::string& spec, const std::string& target,
-              const std::string& remote) {
-    if (unique_ && n == 0) {
+  TransferOutcome Upload(int n, const std::string& spec, const std::string& target,
+                         const std::string& remote) {
+    if (settings_.unique && n == 0) {
       std::string base = WithSlash(WithSlash(target.empty() ? "/" : target) +
                                    Apostrophes(store_.ReadText(job_, "sFTPTarget0", "")));
       for (int i = 0; i < 100; ++i) {
@@ -261,49 +299,48 @@ class FtpRun {
         }
       }
     }
-    if (sub_folders_) {
+    if (settings_.sub_folders) {
       PassSettings settings = UploadSettings(spec);
       bool sent = ProcessMatchingFiles(handler_, PassOperation::kFtpUpload, settings);
       bool walked =
           ProcessFtpSubfolders(handler_, FolderPart(spec), settings, ftp_->working_folder());
-      result_ = file_done_ = sent && walked;
-      return;
+      return {sent && walked, sent && walked};
     }
     if (HasPattern(spec)) {
-      result_ = file_done_ =
-          ProcessMatchingFiles(handler_, PassOperation::kFtpUpload, UploadSettings(spec));
-      return;
+      bool sent = ProcessMatchingFiles(handler_, PassOperation::kFtpUpload, UploadSettings(spec));
+      return {sent, sent};
     }
-    if (transfer_type_ == 0 || transfer_type_ == 1) ftp_->SetTransferType(transfer_type_ == 1);
-    bool sent = ftp_->PutFile(spec, InCase(NamePart(spec), target_case_));
+    const int32_t transfer_type = settings_.transfer_type;
+    if (transfer_type == 0 || transfer_type == 1) ftp_->SetTransferType(transfer_type == 1);
+    bool sent = ftp_->PutFile(spec, InCase(NamePart(spec), settings_.target_case));
     Entry(kOpFtpSend, spec, sent, remote + spec);
     if (sent) {
       Debug("Debug:  FTP successful upload of file: " + spec + " to: " + remote);
-      file_done_ = true;
-      return;
+      return {std::nullopt, true};
     }
     JobLine("Job . File: " + spec + " not uploaded");
     Debug("Debug:  FTP unable to upload: " + spec + " to: " + remote);
-    result_ = file_done_ = false;
+    return {false, false};
   }
 
-  void Delete(const std::string& spec) {
-    int count = DeleteFtpFiles(handler_, *ftp_, spec, unix_host_, job_);
+  TransferOutcome Delete(const std::string& spec) {
+    int count = DeleteFtpFiles(handler_, *ftp_, spec, settings_.unix_host, job_);
     if (count >= 1) {
       Entry(kOpFtpDelete, spec, true, " ");
       Debug("Debug:  FTP (main) successful delete of file: " + spec);
-      return;
+      return {};
     }
     JobLine("Job . File: " + spec + " not deleted");
     Entry(kOpFtpDelete, spec, false, " ");
     Debug("Debug:  FTP (main) unable to delete: " + spec);
-    result_ = false;
+    return {false, std::nullopt};
   }
 
+  // The source of a file entry that is done, when bFTPDeleteSource asks for it.
   void DeleteSource(const std::string& spec) {
-    if (!delete_source_ || !file_done_) return;
-    if (mode_ == kDownload) {
-      int count = DeleteFtpFiles(handler_, *ftp_, spec, unix_host_, job_);
+    if (!settings_.delete_source) return;
+    if (settings_.mode == kDownload) {
+      int count = DeleteFtpFiles(handler_, *ftp_, spec, settings_.unix_host, job_);
       if (count >= 1) {
         JobLine("Job . Source file: " + spec + " deleted");
         Debug("Debug:  Download to last target. Source file: " + spec +
@@ -314,40 +351,31 @@ class FtpRun {
       }
       return;
     }
-    if (mode_ != kUpload) return;
-    if (sub_folders_ || !HasPattern(spec)) {
+    if (settings_.mode != kUpload) return;
+    if (settings_.sub_folders || !HasPattern(spec)) {
       bool deleted = ShellDeleteFiles(spec, handler_.use_recycle_bin, handler_.trash);
       JobLine("Job . Source file: " + spec + (deleted ? " deleted" : " deletion failure"));
       Debug("Debug:  Download to last target. Source file: " + spec +
             (deleted ? " deleted." : " delete failed."));
       return;
     }
-    bool deleted = ProcessMatchingFiles(
-        handler_, PassOperation::kDelete,
-        PassSettings{
-            .job_name = job_, .pattern = spec, .new_days = new_days_, .old_days = old_days_});
+    bool deleted = ProcessMatchingFiles(handler_, PassOperation::kDelete,
+                                        PassSettings{.job_name = job_,
+                                                     .pattern = spec,
+                                                     .new_days = settings_.new_days,
+                                                     .old_days = settings_.old_days});
     JobLine("Job . Source file: " + spec + (deleted ? " deleted" : " not deleted"));
   }
 
   HandlerContext& handler_;
   std::string job_;
   TBrellRegIniFile store_;
+  const FtpJobSettings settings_;
   FtpConnection* ftp_ = nullptr;
-  bool result_ = true;
-  bool file_done_ = false;
+  // The remote folder set last: the index of its target entry.
   int last_set_ = kNoTargetSet;
+  // The dated folder of a unique download, once made.
   std::optional<std::string> unique_local_;
-  bool unix_host_ = true;
-  int32_t transfer_type_ = 0;
-  int32_t mode_ = 0;
-  bool unique_ = false;
-  bool create_target_ = false;
-  int32_t target_case_ = 0;
-  bool sub_folders_ = false;
-  int32_t new_days_ = 0;
-  int32_t old_days_ = 0;
-  bool delete_source_ = false;
-  std::string server_dir_;
 };
 
 }  // namespace
