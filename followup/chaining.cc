@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "followup/bool_text.h"
 #include "followup/start_request.h"
 #include "followup/variable_slot.h"
-#include "jobs/files/bool_text.h"
 #include "platform/command_line.h"
 #include "runtime/job_loader.h"
 #include "store/brell_reg_ini_file.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "followup/bool_text.h"
 #include "followup/variable_slot.h"
-#include "jobs/files/bool_text.h"
 #include "jobs/system/custom_mailer.h"
 #include "jobs/system/local_mail_send.h"
 #include "jobs/system/mail_environment.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "followup/bool_text.h"
 #include "followup/variable_slot.h"
-#include "jobs/files/bool_text.h"
 #include "jobs/files/directory_file_count.h"
 #include "jobs/files/drive_space.h"
 #include "platform/current_directory.h"

@@ -1,4 +1,4 @@
-#include "jobs/files/bool_text.h"
+#include "followup/bool_text.h"
 
 namespace vx {
 

@@ -1,5 +1,5 @@
-#ifndef VANTORIX_JOBS_FILES_BOOL_TEXT_H_
-#define VANTORIX_JOBS_FILES_BOOL_TEXT_H_
+#ifndef VANTORIX_FOLLOWUP_BOOL_TEXT_H_
+#define VANTORIX_FOLLOWUP_BOOL_TEXT_H_
 
 #include <string>
 
@@ -10,4 +10,4 @@ std::string BoolText(bool flag);
 
 }  // namespace vx
 
-#endif  // VANTORIX_JOBS_FILES_BOOL_TEXT_H_
+#endif  // VANTORIX_FOLLOWUP_BOOL_TEXT_H_
