@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "jobs/files/ini_section_names.h"
 #include "jobs/files/wildcard_match.h"
 #include "platform/ascii.h"
 #include "platform/directory.h"
@@ -13,6 +12,7 @@
 #include "platform/file_info.h"
 #include "platform/hive_database.h"
 #include "platform/ini_file.h"
+#include "platform/ini_section_names.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/number_text.h"
 #include "store/safe_store_read.h"

@@ -1,5 +1,5 @@
-#ifndef VANTORIX_JOBS_FILES_INI_SECTION_NAMES_H_
-#define VANTORIX_JOBS_FILES_INI_SECTION_NAMES_H_
+#ifndef VANTORIX_PLATFORM_INI_SECTION_NAMES_H_
+#define VANTORIX_PLATFORM_INI_SECTION_NAMES_H_
 
 #include <string>
 #include <vector>
@@ -18,4 +18,4 @@ bool ReadIniSectionNames(const std::string& path, std::vector<std::string>* name
 
 }  // namespace vx
 
-#endif  // VANTORIX_JOBS_FILES_INI_SECTION_NAMES_H_
+#endif  // VANTORIX_PLATFORM_INI_SECTION_NAMES_H_

@@ -1,4 +1,4 @@
-#include "jobs/files/ini_section_names.h"
+#include "platform/ini_section_names.h"
 
 #include <gtest/gtest.h>
 
