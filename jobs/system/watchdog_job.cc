@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "jobs/files/directory_file_count.h"
-#include "jobs/files/drive_space.h"
 #include "jobs/system/process_name.h"
 #include "platform/file_info.h"
 #include "platform/local_time.h"
+#include "runtime/drive_space.h"
 #include "runtime/idle_time.h"
 #include "store/brell_reg_ini_file.h"
 

@@ -1,4 +1,4 @@
-#include "jobs/files/drive_space.h"
+#include "runtime/drive_space.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
-#ifndef VANTORIX_JOBS_FILES_DRIVE_SPACE_H_
-#define VANTORIX_JOBS_FILES_DRIVE_SPACE_H_
+#ifndef VANTORIX_RUNTIME_DRIVE_SPACE_H_
+#define VANTORIX_RUNTIME_DRIVE_SPACE_H_
 
 #include <cstdint>
 #include <string>
@@ -27,4 +27,4 @@ int64_t FreeMegabytes(const std::string& root);
 
 }  // namespace vx
 
-#endif  // VANTORIX_JOBS_FILES_DRIVE_SPACE_H_
+#endif  // VANTORIX_RUNTIME_DRIVE_SPACE_H_
