@@ -5,8 +5,8 @@
 
 #include "followup/bool_text.h"
 #include "followup/variable_slot.h"
-#include "jobs/files/directory_file_count.h"
 #include "platform/current_directory.h"
+#include "platform/directory_file_count.h"
 #include "platform/file_info.h"
 #include "runtime/drive_space.h"
 #include "store/brell_reg_ini_file.h"

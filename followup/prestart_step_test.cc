@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "jobs/files/directory_file_count.h"
 #include "platform/current_directory.h"
+#include "platform/directory_file_count.h"
 #include "testing/fake_clock.h"
 #include "testing/store_fixture.h"
 #include "testing/temp_dir.h"

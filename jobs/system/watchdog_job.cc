@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "jobs/files/directory_file_count.h"
 #include "jobs/system/process_name.h"
+#include "platform/directory_file_count.h"
 #include "platform/file_info.h"
 #include "platform/local_time.h"
 #include "runtime/drive_space.h"

@@ -1,4 +1,4 @@
-#include "jobs/files/directory_file_count.h"
+#include "platform/directory_file_count.h"
 
 #include <optional>
 #include <vector>
