@@ -26,6 +26,10 @@ struct EchoOutcome {
   uint32_t status = 0;
 };
 
+// The status text of an echo request's status code ("Request timed out" for
+// 11010; "ICMP error #" and the code for one without a text).
+std::string EchoStatusText(uint32_t status);
+
 // Sends ICMP echo requests with a 56-byte payload. An interface so that tests
 // can play hosts that do not answer or answer with an error without sending
 // anything beyond the loopback address.

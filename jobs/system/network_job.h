@@ -1,7 +1,6 @@
 #ifndef VANTORIX_JOBS_SYSTEM_NETWORK_JOB_H_
 #define VANTORIX_JOBS_SYSTEM_NETWORK_JOB_H_
 
-#include <cstdint>
 #include <string>
 
 #include "runtime/job_handler.h"
@@ -14,10 +13,6 @@ namespace vx {
 // nothing and succeeds. A ping job whose echo cannot be opened fails with a
 // line that says why.
 JobOutcome RunNetworkJob(HandlerContext& handler, const JobRun& run);
-
-// The status text of an echo request's status code ("Request timed out" for
-// 11010; "ICMP error #" and the code for one without a text).
-std::string EchoStatusText(uint32_t status);
 
 // The folder for the short-lived credential files of network and dial-up
 // jobs: <home>/run, readable by its owner only. Empty when it cannot be made.

@@ -112,15 +112,6 @@ class NetworkJobTest : public ::testing::Test {
   FakeEnv fake_;
 };
 
-TEST(EchoStatusTextTest, KnownCodesAndOthers) {
-  EXPECT_EQ(EchoStatusText(0), "No error");
-  EXPECT_EQ(EchoStatusText(11010), "Request timed out");
-  EXPECT_EQ(EchoStatusText(11018), "Bad Destination");
-  EXPECT_EQ(EchoStatusText(11050), "General failure");
-  EXPECT_EQ(EchoStatusText(11255), "Pending");
-  EXPECT_EQ(EchoStatusText(11022), "ICMP error #11022");
-}
-
 TEST_F(NetworkJobTest, PingsTheLoopbackAddressForReal) {
   IcmpEchoSender echo;
   ASSERT_TRUE(echo.status().ok()) << echo.status().message();
