@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/system/network_job.h"
+#include "jobs/system/credential_folder.h"
 #include "platform/ascii.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/stored_password.h"

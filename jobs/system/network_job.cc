@@ -1,9 +1,10 @@
 #include "jobs/system/network_job.h"
 
 #include <memory>
+#include <string>
 
 #include "jobs/files/file_pass.h"
-#include "platform/home_dir.h"
+#include "jobs/system/credential_folder.h"
 #include "platform/icmp_echo.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/stored_password.h"
@@ -109,12 +110,6 @@ class NetworkJob {
 };
 
 }  // namespace
-
-std::string CredentialFolder(HandlerContext& handler) {
-  std::string folder = handler.home + "/run";
-  std::string error;
-  return EnsureDirectory(folder, &error) ? folder : "";
-}
 
 JobOutcome RunNetworkJob(HandlerContext& handler, const JobRun& run) {
   NetworkJob job(handler, run.job_name);

@@ -1,8 +1,6 @@
 #ifndef VANTORIX_JOBS_SYSTEM_NETWORK_JOB_H_
 #define VANTORIX_JOBS_SYSTEM_NETWORK_JOB_H_
 
-#include <string>
-
 #include "runtime/job_handler.h"
 
 namespace vx {
@@ -13,10 +11,6 @@ namespace vx {
 // nothing and succeeds. A ping job whose echo cannot be opened fails with a
 // line that says why.
 JobOutcome RunNetworkJob(HandlerContext& handler, const JobRun& run);
-
-// The folder for the short-lived credential files of network and dial-up
-// jobs: <home>/run, readable by its owner only. Empty when it cannot be made.
-std::string CredentialFolder(HandlerContext& handler);
 
 }  // namespace vx
 
