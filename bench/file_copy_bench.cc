@@ -99,7 +99,7 @@ class CopyJobRunner {
     // As the job loop runs it: inside a pass, a new run for the operation log.
     StorePass pass(fixture_.source());
     operation_log_.StartRun();
-    return CopyFilesJob(context, JobRun{"Copy", 0, ""}) == JobOutcome::kSucceeded;
+    return RunCopyJob(context, JobRun{"Copy", 0, ""}) == JobOutcome::kSucceeded;
   }
 
  private:

@@ -103,7 +103,7 @@ class FtpJobRunner {
                            mail_,
                            false,
                            idle_reference_};
-    return FtpJob(context, JobRun{"Ftp", 0, ""}) == JobOutcome::kSucceeded;
+    return RunFtpJob(context, JobRun{"Ftp", 0, ""}) == JobOutcome::kSucceeded;
   }
   int64_t pumps() const { return pumps_; }
 

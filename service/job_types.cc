@@ -40,20 +40,20 @@ JobTypeTable ServiceJobTypes(ServiceContext& context) {
                                                                  : JobOutcome::kLaunchFailed;
   });
   types.Set(1, RunSystemJob);
-  types.Set(2, DeleteFilesJob);
-  types.Set(3, CreateFileJob);
-  types.Set(4, CopyFilesJob);
-  types.Set(5, RenameFileJob);
+  types.Set(2, RunDeleteJob);
+  types.Set(3, RunCreateJob);
+  types.Set(4, RunCopyJob);
+  types.Set(5, RunRenameJob);
   types.Set(6, RunEmailJob);
   types.Set(7, RunNetworkJob);
-  types.Set(8, FtpJob);
+  types.Set(8, RunFtpJob);
   types.Set(9, Refused("Vantorix <service> cannot run keystroke emulation job"));
   types.Set(10, Refused("Vantorix <service> cannot run \"Memora!\" notes job"));
-  types.Set(11, MoveFilesJob);
+  types.Set(11, RunMoveJob);
   types.Set(12, RunDialupJob);
   types.Set(13, RunWatchdogJob);
   types.Set(14, RunWindowsNtJob);
-  types.Set(15, ZipJob);
+  types.Set(15, RunZipJob);
   types.Set(16, [](HandlerContext& handler, const JobRun&) {
     handler.log.Log("ERROR: NT Service can not run Script job", "jn");
     return JobOutcome::kFailed;

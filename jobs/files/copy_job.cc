@@ -78,7 +78,7 @@ bool DeleteSources(HandlerContext& handler, const CopyValues& values,
 
 }  // namespace
 
-JobOutcome CopyFilesJob(HandlerContext& handler, const JobRun& run) {
+JobOutcome RunCopyJob(HandlerContext& handler, const JobRun& run) {
   TBrellRegIniFile store(handler.source, handler.job_group_key);
   const std::string& job = run.job_name;
   std::vector<std::string> sources = ReadFileList(store, job, kSourceList);

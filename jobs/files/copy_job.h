@@ -14,7 +14,7 @@ namespace vx {
 // the copy deletes exactly the files that were copied, and its result becomes the job's.
 //
 // With bAlternateCopy the alternate engine runs instead (AlternateCopy).
-JobOutcome CopyFilesJob(HandlerContext& handler, const JobRun& run);
+JobOutcome RunCopyJob(HandlerContext& handler, const JobRun& run);
 
 }  // namespace vx
 

@@ -8,7 +8,7 @@
 
 namespace vx {
 
-JobOutcome CreateFileJob(HandlerContext& handler, const JobRun& run) {
+JobOutcome RunCreateJob(HandlerContext& handler, const JobRun& run) {
   TBrellRegIniFile store(handler.source, handler.job_group_key);
   bool result = false;
   for (const std::string& source : ReadFileList(store, run.job_name, kSourceList)) {

@@ -7,7 +7,7 @@ namespace vx {
 
 // Job type 3, create file: each source entry (its first 255 characters) becomes an empty file;
 // an existing file is emptied. The job's result is that of its last entry.
-JobOutcome CreateFileJob(HandlerContext& handler, const JobRun& run);
+JobOutcome RunCreateJob(HandlerContext& handler, const JobRun& run);
 
 }  // namespace vx
 

@@ -7,7 +7,7 @@
 
 namespace vx {
 
-JobOutcome DeleteFilesJob(HandlerContext& handler, const JobRun& run) {
+JobOutcome RunDeleteJob(HandlerContext& handler, const JobRun& run) {
   TBrellRegIniFile store(handler.source, handler.job_group_key);
   const std::string& job = run.job_name;
   std::vector<std::string> sources = ReadFileList(store, job, kSourceList);

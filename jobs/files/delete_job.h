@@ -9,7 +9,7 @@ namespace vx {
 // entry whose name part holds "*" is a delete pass over its matching files with the age filters
 // iDaysSelNum and iOldDaysSelNum; any other entry is deleted whole (a folder with everything in
 // it), to the Trash when bUseRecycleBin is on. The job's result is that of its last entry.
-JobOutcome DeleteFilesJob(HandlerContext& handler, const JobRun& run);
+JobOutcome RunDeleteJob(HandlerContext& handler, const JobRun& run);
 
 }  // namespace vx
 

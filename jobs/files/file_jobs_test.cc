@@ -48,8 +48,8 @@ class FileJobsTest : public ::testing::Test {
 
 TEST_F(FileJobsTest, DeleteWithAMissingPatternThenASingleFile) {
   WriteWholeFile(Path("in/x.dat"), "x");
-  EXPECT_TRUE(Run(DeleteFilesJob, {{"sSysSourceFileName0", Path("in/*.log")},
-                                   {"sSysSourceFileName1", Path("in/x.dat")}}));
+  EXPECT_TRUE(Run(RunDeleteJob, {{"sSysSourceFileName0", Path("in/*.log")},
+                                 {"sSysSourceFileName1", Path("in/x.dat")}}));
   EXPECT_THAT(fixture_.JobLog(),
               HasSubstr(JobLine("Job . delete failed, " + Path("in/*.log") + " not found")));
   EXPECT_THAT(fixture_.DebugLog(),
@@ -59,7 +59,7 @@ TEST_F(FileJobsTest, DeleteWithAMissingPatternThenASingleFile) {
   EXPECT_EQ(fixture_.OperationLog(), "");
   // The last entry decides.
   EXPECT_FALSE(
-      Run(DeleteFilesJob, {{"sSysSourceFileName0", Path("in/gone")}, {"sSysSourceFileName1", ""}}));
+      Run(RunDeleteJob, {{"sSysSourceFileName0", Path("in/gone")}, {"sSysSourceFileName1", ""}}));
 }
 
 TEST_F(FileJobsTest, DeletedItemsGoToTheTrashAndCanBeRestored) {
@@ -67,7 +67,7 @@ TEST_F(FileJobsTest, DeletedItemsGoToTheTrashAndCanBeRestored) {
   WriteWholeFile(Path("in/folder/deeper/f"), "kept safe");
   WriteWholeFile(Path("in/a b.log"), "log");
   EXPECT_TRUE(
-      Run(DeleteFilesJob,
+      Run(RunDeleteJob,
           {{"sSysSourceFileName0", Path("in/*.log")}, {"sSysSourceFileName1", Path("in/folder")}},
           true));
   EXPECT_EQ(TreeOf(Path("in")), std::vector<std::string>{});
@@ -86,29 +86,29 @@ TEST_F(FileJobsTest, DeletedItemsGoToTheTrashAndCanBeRestored) {
 
 TEST_F(FileJobsTest, CreateEmptiesAnExistingFile) {
   WriteWholeFile(Path("in/ten"), "0123456789");
-  EXPECT_TRUE(Run(CreateFileJob, {{"sSysSourceFileName0", Path("in/ten")},
-                                  {"sSysSourceFileName1", Path("in/new")}}));
+  EXPECT_TRUE(Run(RunCreateJob, {{"sSysSourceFileName0", Path("in/ten")},
+                                 {"sSysSourceFileName1", Path("in/new")}}));
   EXPECT_EQ(fs::file_size(Path("in/ten")), 0u);
   EXPECT_EQ(fs::file_size(Path("in/new")), 0u);
   EXPECT_THAT(fixture_.DebugLog(),
               HasSubstr(JobLine("Debug: . File: " + Path("in/ten") + " create successful")));
-  EXPECT_FALSE(Run(CreateFileJob,
-                   {{"sSysSourceFileName0", Path("missing/x")}, {"sSysSourceFileName1", ""}}));
+  EXPECT_FALSE(
+      Run(RunCreateJob, {{"sSysSourceFileName0", Path("missing/x")}, {"sSysSourceFileName1", ""}}));
 }
 
 TEST_F(FileJobsTest, CopyOfAPatternToAFolderWithoutSlash) {
   WriteWholeFile(Path("in/a.txt"), "a");
   WriteWholeFile(Path("in/b.txt"), "b");
-  EXPECT_TRUE(Run(CopyFilesJob, {{"sSysSourceFileName0", Path("in/*.txt")},
-                                 {"sSysTargetFileName0", Path("out")}}));
+  EXPECT_TRUE(Run(RunCopyJob, {{"sSysSourceFileName0", Path("in/*.txt")},
+                               {"sSysTargetFileName0", Path("out")}}));
   EXPECT_EQ(TreeOf(Path("out")), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST_F(FileJobsTest, CopyOfOneFileToAFileName) {
   WriteWholeFile(Path("in/a.txt"), "a");
   fs::create_directory(Path("out"));
-  EXPECT_TRUE(Run(CopyFilesJob, {{"sSysSourceFileName0", Path("in/a.txt")},
-                                 {"sSysTargetFileName0", Path("out/b.txt")}}));
+  EXPECT_TRUE(Run(RunCopyJob, {{"sSysSourceFileName0", Path("in/a.txt")},
+                               {"sSysTargetFileName0", Path("out/b.txt")}}));
   EXPECT_EQ(TreeOf(Path("out")), std::vector<std::string>{"b.txt"});
 }
 
@@ -117,8 +117,8 @@ TEST_F(FileJobsTest, DatedTargetTwiceOnOneDay) {
   fs::create_directory(Path("bak"));
   Values job = {{"sSysSourceFileName0", Path("in/*.txt")},
                 {"sSysTargetFileName0", Path("bak/<date>ignored")}};
-  EXPECT_TRUE(Run(CopyFilesJob, job));
-  EXPECT_TRUE(Run(CopyFilesJob, job));
+  EXPECT_TRUE(Run(RunCopyJob, job));
+  EXPECT_TRUE(Run(RunCopyJob, job));
   EXPECT_EQ(TreeOf(Path("bak")),
             (std::vector<std::string>{"02041400", "02041400/a.txt", "02041401", "02041401/a.txt"}));
 }
@@ -127,19 +127,19 @@ TEST_F(FileJobsTest, DeleteSourceAfterAFailedFileDeletesNothing) {
   WriteWholeFile(Path("in/a.txt"), "a");
   WriteWholeFile(Path("in/b.txt"), "b");
   fs::create_directories(Path("out/a.txt"));  // a folder where the copy of a.txt must go
-  EXPECT_FALSE(Run(CopyFilesJob, {{"sSysSourceFileName0", Path("in/*.txt")},
-                                  {"sSysTargetFileName0", Path("out/")},
-                                  {"bFileDelSource", "1"}}));
+  EXPECT_FALSE(Run(RunCopyJob, {{"sSysSourceFileName0", Path("in/*.txt")},
+                                {"sSysTargetFileName0", Path("out/")},
+                                {"bFileDelSource", "1"}}));
   EXPECT_EQ(TreeOf(Path("in")), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_THAT(fixture_.OperationLog(), HasSubstr("File Copy\t" + Path("in/a.txt") + "\t" +
                                                  Path("out/a.txt") + "\t?\tfailure\t\r\n"));
 
   // With bStopAfterFail the second source entry is never copied.
   WriteWholeFile(Path("in/c.dat"), "c");
-  EXPECT_FALSE(Run(CopyFilesJob, {{"sSysSourceFileName1", Path("in/c.dat")}}));
+  EXPECT_FALSE(Run(RunCopyJob, {{"sSysSourceFileName1", Path("in/c.dat")}}));
   EXPECT_FALSE(fs::exists(Path("out/c.dat")));
   // Without it the last pair succeeds and the job with it, but no source is deleted.
-  EXPECT_TRUE(Run(CopyFilesJob, {{"bStopAfterFail", "0"}}));
+  EXPECT_TRUE(Run(RunCopyJob, {{"bStopAfterFail", "0"}}));
   EXPECT_TRUE(fs::exists(Path("out/c.dat")));
   EXPECT_EQ(TreeOf(Path("in")), (std::vector<std::string>{"a.txt", "b.txt", "c.dat"}));
 }
@@ -154,10 +154,10 @@ TEST_F(FileJobsTest, DeleteSourceRemovesExactlyTheFilesTheAgeFilterCopied) {
     std::optional<FileHandle> file = FileHandle::OpenForWriting(Path(name));
     ASSERT_TRUE(file->SetModified(*InstantOf(LocalDateTime::FromDayNumber(today - days))));
   }
-  EXPECT_TRUE(Run(CopyFilesJob, {{"sSysSourceFileName0", Path("in/*.log")},
-                                 {"sSysTargetFileName0", Path("out/")},
-                                 {"bFileDelSource", "1"},
-                                 {"iDaysSelNum", "7"}}));
+  EXPECT_TRUE(Run(RunCopyJob, {{"sSysSourceFileName0", Path("in/*.log")},
+                               {"sSysTargetFileName0", Path("out/")},
+                               {"bFileDelSource", "1"},
+                               {"iDaysSelNum", "7"}}));
   EXPECT_EQ(TreeOf(Path("out")), std::vector<std::string>{"new.log"});
   EXPECT_EQ(TreeOf(Path("in")), std::vector<std::string>{"old.log"});
 }
@@ -166,13 +166,13 @@ TEST_F(FileJobsTest, DeleteSourceOfAPatternThatMatchesNothing) {
   Values job = {{"sSysSourceFileName0", Path("in/*.log")},
                 {"sSysTargetFileName0", Path("out/")},
                 {"bFileDelSource", "1"}};
-  EXPECT_FALSE(Run(CopyFilesJob, job));
+  EXPECT_FALSE(Run(RunCopyJob, job));
   EXPECT_THAT(fixture_.JobLog(),
               HasSubstr(JobLine("Job . delete failed, " + Path("in/*.log") + " not found")));
   EXPECT_THAT(fixture_.JobLog(), Not(HasSubstr("copy failed")));
 
   job.push_back({"bFileDoSubdirs", "1"});
-  EXPECT_TRUE(Run(CopyFilesJob, job));
+  EXPECT_TRUE(Run(RunCopyJob, job));
   EXPECT_THAT(fixture_.DebugLog(), HasSubstr(JobLine("Debug: . Source file: " + Path("in/*.log") +
                                                      " deletion failure")));
 }
@@ -182,10 +182,10 @@ TEST_F(FileJobsTest, CopyWithSubfoldersAndSourceDeletion) {
   WriteWholeFile(Path("in/a.txt"), "a");
   WriteWholeFile(Path("in/sub/b"), "b");
   WriteWholeFile(Path("in/sub/deep/c.dat"), "c");
-  EXPECT_TRUE(Run(CopyFilesJob, {{"sSysSourceFileName0", Path("in/*.*")},
-                                 {"sSysTargetFileName0", Path("out/")},
-                                 {"bFileDoSubdirs", "1"},
-                                 {"bFileDelSource", "1"}}));
+  EXPECT_TRUE(Run(RunCopyJob, {{"sSysSourceFileName0", Path("in/*.*")},
+                               {"sSysTargetFileName0", Path("out/")},
+                               {"bFileDoSubdirs", "1"},
+                               {"bFileDelSource", "1"}}));
   EXPECT_EQ(TreeOf(Path("out")),
             (std::vector<std::string>{"a.txt", "sub", "sub/b", "sub/deep", "sub/deep/c.dat"}));
   EXPECT_EQ(TreeOf(Path("in")), std::vector<std::string>{});
@@ -209,11 +209,11 @@ TEST_F(FileJobsTest, CopyWithSubfoldersDeletesOnlyTheSourcesItCopied) {
     std::optional<FileHandle> file = FileHandle::OpenForWriting(Path(name));
     ASSERT_TRUE(file->SetModified(*InstantOf(LocalDateTime::FromDayNumber(today - days))));
   }
-  EXPECT_TRUE(Run(CopyFilesJob, {{"sSysSourceFileName0", Path("in/*.*")},
-                                 {"sSysTargetFileName0", Path("out/")},
-                                 {"bFileDoSubdirs", "1"},
-                                 {"bFileDelSource", "1"},
-                                 {"iDaysSelNum", "7"}}));
+  EXPECT_TRUE(Run(RunCopyJob, {{"sSysSourceFileName0", Path("in/*.*")},
+                               {"sSysTargetFileName0", Path("out/")},
+                               {"bFileDoSubdirs", "1"},
+                               {"bFileDelSource", "1"},
+                               {"iDaysSelNum", "7"}}));
   EXPECT_EQ(TreeOf(Path("out")), (std::vector<std::string>{"a.txt", "sub", "sub/b"}));
   // Hidden files, hidden folders and the files the age filter passed over stay.
   EXPECT_EQ(TreeOf(Path("in")),
@@ -226,8 +226,8 @@ TEST_F(FileJobsTest, ACopyReplacesALinkPlantedAtItsTargetInsteadOfWritingThrough
   WriteWholeFile(Path("victim"), "root only");
   fs::create_directory(Path("out"));
   fs::create_symlink(Path("victim"), Path("out/a.txt"));
-  EXPECT_TRUE(Run(CopyFilesJob, {{"sSysSourceFileName0", Path("in/a.txt")},
-                                 {"sSysTargetFileName0", Path("out/")}}));
+  EXPECT_TRUE(Run(RunCopyJob, {{"sSysSourceFileName0", Path("in/a.txt")},
+                               {"sSysTargetFileName0", Path("out/")}}));
   EXPECT_EQ(ReadWholeFile(Path("victim")), "root only");
   EXPECT_FALSE(fs::is_symlink(Path("out/a.txt")));
   EXPECT_EQ(ReadWholeFile(Path("out/a.txt")), "copied");
@@ -239,9 +239,9 @@ TEST_F(FileJobsTest, NewerOnlyWithEqualDatesFails) {
                 {"sSysTargetFileName0", Path("out/")},
                 {"bFileNewerOnly", "1"},
                 {"bFileSetOrigDate", "1"}};
-  EXPECT_TRUE(Run(CopyFilesJob, job));
+  EXPECT_TRUE(Run(RunCopyJob, job));
   EXPECT_EQ(GetFileDate(Path("out/a.txt")), GetFileDate(Path("in/a.txt")));
-  EXPECT_FALSE(Run(CopyFilesJob, job));
+  EXPECT_FALSE(Run(RunCopyJob, job));
   EXPECT_THAT(fixture_.DebugLog(),
               HasSubstr("() Debug: Copy Engine Exception. File: " + Path("in/a.txt") +
                         " source -> target filedate older, copy aborted"));
@@ -250,19 +250,19 @@ TEST_F(FileJobsTest, NewerOnlyWithEqualDatesFails) {
 TEST_F(FileJobsTest, TargetCaseTwoKeepsTheAdministratorsFolder) {
   WriteWholeFile(Path("in/a.txt"), "a");
   fs::create_directory(Path("Out"));
-  EXPECT_TRUE(Run(CopyFilesJob, {{"sSysSourceFileName0", Path("in/a.txt")},
-                                 {"sSysTargetFileName0", Path("Out/")},
-                                 {"iTargetCase", "2"}}));
+  EXPECT_TRUE(Run(RunCopyJob, {{"sSysSourceFileName0", Path("in/a.txt")},
+                               {"sSysTargetFileName0", Path("Out/")},
+                               {"iTargetCase", "2"}}));
   EXPECT_EQ(TreeOf(Path("Out")), std::vector<std::string>{"A.TXT"});
 }
 
 TEST_F(FileJobsTest, AlternateEngineCopiesToEveryTargetThenDeletes) {
   WriteWholeFile(Path("in/a.txt"), "a");
   WriteWholeFile(Path("in/b.txt"), "b");
-  EXPECT_TRUE(Run(CopyFilesJob, {{"sSysSourceFileName0", Path("in/*.txt")},
-                                 {"sSysTargetFileName0", Path("one")},
-                                 {"sSysTargetFileName1", Path("two/")},
-                                 {"bAlternateCopy", "1"}}));
+  EXPECT_TRUE(Run(RunCopyJob, {{"sSysSourceFileName0", Path("in/*.txt")},
+                               {"sSysTargetFileName0", Path("one")},
+                               {"sSysTargetFileName1", Path("two/")},
+                               {"bAlternateCopy", "1"}}));
   EXPECT_EQ(TreeOf(Path("one")), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(TreeOf(Path("two")), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(TreeOf(Path("in")), std::vector<std::string>{});
@@ -276,22 +276,22 @@ TEST_F(FileJobsTest, AlternateEngineWithAnUnreachableTarget) {
                 {"sSysTargetFileName1", Path("ok/")},
                 {"bAlternateCopy", "1"},
                 {"bStopAfterFail", "0"}};
-  EXPECT_FALSE(Run(CopyFilesJob, job));
+  EXPECT_FALSE(Run(RunCopyJob, job));
   EXPECT_EQ(TreeOf(Path("ok")), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(TreeOf(Path("in")), (std::vector<std::string>{"a.txt", "b.txt"}));
 
   fs::remove_all(Path("ok"));
   job.push_back({"bStopAfterFail", "1"});
-  EXPECT_FALSE(Run(CopyFilesJob, job));
+  EXPECT_FALSE(Run(RunCopyJob, job));
   EXPECT_EQ(TreeOf(Path("ok")), std::vector<std::string>{});
   EXPECT_EQ(TreeOf(Path("in")), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST_F(FileJobsTest, RenameWithTwoTargets) {
   WriteWholeFile(Path("in/a.txt"), "a");
-  EXPECT_FALSE(Run(RenameFileJob, {{"sSysSourceFileName0", Path("in/a.txt")},
-                                   {"sSysTargetFileName0", Path("in/b.txt")},
-                                   {"sSysTargetFileName1", Path("in/c.txt")}}));
+  EXPECT_FALSE(Run(RunRenameJob, {{"sSysSourceFileName0", Path("in/a.txt")},
+                                  {"sSysTargetFileName0", Path("in/b.txt")},
+                                  {"sSysTargetFileName1", Path("in/c.txt")}}));
   EXPECT_EQ(TreeOf(Path("in")), std::vector<std::string>{"b.txt"});
   std::string debug = fixture_.DebugLog();
   EXPECT_THAT(debug, HasSubstr(JobLine("Debug: . File: " + Path("in/a.txt") + " renamed!")));
@@ -303,8 +303,8 @@ TEST_F(FileJobsTest, RenameWithTwoTargets) {
 TEST_F(FileJobsTest, RenameNeverReplacesAFile) {
   WriteWholeFile(Path("in/a.txt"), "a");
   WriteWholeFile(Path("in/b.txt"), "b");
-  EXPECT_FALSE(Run(RenameFileJob, {{"sSysSourceFileName0", Path("in/a.txt")},
-                                   {"sSysTargetFileName0", Path("in/b.txt")}}));
+  EXPECT_FALSE(Run(RunRenameJob, {{"sSysSourceFileName0", Path("in/a.txt")},
+                                  {"sSysTargetFileName0", Path("in/b.txt")}}));
   EXPECT_EQ(ReadWholeFile(Path("in/b.txt")), "b");
   EXPECT_THAT(fixture_.DebugLog(),
               HasSubstr(JobLine("Debug: . File: " + Path("in/a.txt") + " rename failed!")));
@@ -320,8 +320,8 @@ TEST_F(FileJobsTest, RenameOntoAnotherFileSystemMovesTheFile) {
   WriteWholeFile(Path("in/a.txt"), "across");
   SetFileDate(Path("in/a.txt"), GetFileDate(Path("in/a.txt")) - (3 << 16));
   uint32_t date = GetFileDate(Path("in/a.txt"));
-  bool renamed = Run(RenameFileJob, {{"sSysSourceFileName0", Path("in/a.txt")},
-                                     {"sSysTargetFileName0", shm + "/b.txt"}});
+  bool renamed = Run(RunRenameJob, {{"sSysSourceFileName0", Path("in/a.txt")},
+                                    {"sSysTargetFileName0", shm + "/b.txt"}});
   std::string moved = ReadWholeFile(shm + "/b.txt");
   uint32_t moved_date = GetFileDate(shm + "/b.txt");
   fs::remove_all(shm);
@@ -334,8 +334,8 @@ TEST_F(FileJobsTest, RenameOntoAnotherFileSystemMovesTheFile) {
 TEST_F(FileJobsTest, MoveToAMissingFolderKeepsEverySource) {
   WriteWholeFile(Path("in/a.txt"), "a");
   WriteWholeFile(Path("in/b.txt"), "b");
-  EXPECT_FALSE(Run(MoveFilesJob, {{"sSysSourceFileName0", Path("in/*.txt")},
-                                  {"sSysTargetFileName0", Path("missing")}}));
+  EXPECT_FALSE(Run(RunMoveJob, {{"sSysSourceFileName0", Path("in/*.txt")},
+                                {"sSysTargetFileName0", Path("missing")}}));
   EXPECT_EQ(TreeOf(Path("in")), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_FALSE(fs::exists(Path("missing")));
 }
@@ -344,9 +344,9 @@ TEST_F(FileJobsTest, MoveKeepsEachNameInTheTargetFolder) {
   WriteWholeFile(Path("in/a.txt"), "a");
   WriteWholeFile(Path("in/b.txt"), "b");
   fs::create_directory(Path("out"));
-  EXPECT_TRUE(Run(MoveFilesJob, {{"sSysSourceFileName0", Path("in/*.txt")},
-                                 {"sSysTargetFileName0", Path("out")},
-                                 {"iTargetCase", "2"}}));
+  EXPECT_TRUE(Run(RunMoveJob, {{"sSysSourceFileName0", Path("in/*.txt")},
+                               {"sSysTargetFileName0", Path("out")},
+                               {"iTargetCase", "2"}}));
   EXPECT_EQ(TreeOf(Path("out")), (std::vector<std::string>{"A.TXT", "B.TXT"}));
   EXPECT_EQ(TreeOf(Path("in")), std::vector<std::string>{});
   EXPECT_EQ(fixture_.OperationLog(), "");

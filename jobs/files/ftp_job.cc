@@ -380,7 +380,7 @@ class FtpRun {
 
 }  // namespace
 
-JobOutcome FtpJob(HandlerContext& handler, const JobRun& run) {
+JobOutcome RunFtpJob(HandlerContext& handler, const JobRun& run) {
   return FtpRun(handler, run).Run() ? JobOutcome::kSucceeded : JobOutcome::kFailed;
 }
 

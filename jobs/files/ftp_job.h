@@ -12,7 +12,7 @@ namespace vx {
 // sends everything into one new dated folder under sFTPTarget0 instead. Every transfer,
 // deletion and folder creation goes into the file-operation log. The password is unscrambled
 // only for the connection and never written anywhere.
-JobOutcome FtpJob(HandlerContext& handler, const JobRun& run);
+JobOutcome RunFtpJob(HandlerContext& handler, const JobRun& run);
 
 }  // namespace vx
 

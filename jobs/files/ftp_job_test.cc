@@ -45,7 +45,7 @@ class FtpJobTest : public ::testing::Test {
     fixture_.Set("Config", {{"bFTPLogDoFTP", "1"}});
     for (const auto& [name, value] : values) fixture_.Set("TimedJobs\\J", {{name, value}});
     HandlerContext context = fixture_.Context();
-    return FtpJob(context, JobRun{"J", 0, ""}) == JobOutcome::kSucceeded;
+    return RunFtpJob(context, JobRun{"J", 0, ""}) == JobOutcome::kSucceeded;
   }
   std::string JobLine(const std::string& message) const { return "(J) " + message + "\r\n"; }
 

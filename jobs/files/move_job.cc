@@ -5,7 +5,7 @@
 
 namespace vx {
 
-JobOutcome MoveFilesJob(HandlerContext& handler, const JobRun& run) {
+JobOutcome RunMoveJob(HandlerContext& handler, const JobRun& run) {
   TBrellRegIniFile store(handler.source, handler.job_group_key);
   const std::string& job = run.job_name;
   std::vector<std::string> sources = ReadFileList(store, job, kSourceList);

@@ -12,7 +12,7 @@ namespace vx {
 // folder so that every file keeps its name; a missing target folder is not created, and every
 // copy into it fails. bStopAfterFail stops at the first failed pair; the job's result is that
 // of its last pair.
-JobOutcome MoveFilesJob(HandlerContext& handler, const JobRun& run);
+JobOutcome RunMoveJob(HandlerContext& handler, const JobRun& run);
 
 }  // namespace vx
 

@@ -46,7 +46,7 @@ bool MoveFileNoReplace(HandlerContext& handler, const std::string& source,
   return false;
 }
 
-JobOutcome RenameFileJob(HandlerContext& handler, const JobRun& run) {
+JobOutcome RunRenameJob(HandlerContext& handler, const JobRun& run) {
   TBrellRegIniFile store(handler.source, handler.job_group_key);
   const std::string& job = run.job_name;
   std::vector<std::string> sources = ReadFileList(store, job, kSourceList);

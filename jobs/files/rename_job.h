@@ -19,7 +19,7 @@ bool MoveFileNoReplace(HandlerContext& handler, const std::string& source,
 // source that is not there ends the job at once as failed ("Debug: . rename failure, source
 // file not found"); bStopAfterFail stops at the first failed rename. The job's result is that of
 // its last rename.
-JobOutcome RenameFileJob(HandlerContext& handler, const JobRun& run);
+JobOutcome RunRenameJob(HandlerContext& handler, const JobRun& run);
 
 }  // namespace vx
 

@@ -53,9 +53,7 @@ std::optional<ZipCollectRule> Rule(TBrellRegIniFile& store, const std::string& j
   return rule;
 }
 
-}  // namespace
-
-bool ZipHandler(HandlerContext& handler, const std::string& job_name) {
+bool AddToArchive(HandlerContext& handler, const std::string& job_name) {
   auto debug = [&](const std::string& line) {
     if (handler.debug) handler.log.Log(line, job_name);
   };
@@ -119,6 +117,12 @@ bool ZipHandler(HandlerContext& handler, const std::string& job_name) {
     }
   }
   return result;
+}
+
+}  // namespace
+
+JobOutcome RunZipAddJob(HandlerContext& handler, const JobRun& run) {
+  return AddToArchive(handler, run.job_name) ? JobOutcome::kSucceeded : JobOutcome::kFailed;
 }
 
 }  // namespace vx

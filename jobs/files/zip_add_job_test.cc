@@ -20,9 +20,9 @@ using ::testing::Not;
 
 constexpr int64_t kNsPerDay = 86'400'000'000'000;
 
-class ZipHandlerTest : public ::testing::Test {
+class ZipAddJobTest : public ::testing::Test {
  protected:
-  ZipHandlerTest() : root_(dir_.path() + "/") {}
+  ZipAddJobTest() : root_(dir_.path() + "/") {}
 
   void Files(std::initializer_list<std::string> names) {
     for (const std::string& name : names) {
@@ -36,7 +36,7 @@ class ZipHandlerTest : public ::testing::Test {
   }
   bool Run() {
     HandlerContext context = fixture_.Context();
-    return ZipHandler(context, "Z");
+    return RunZipAddJob(context, JobRun{"Z", 0, ""}) == JobOutcome::kSucceeded;
   }
   // The entry names of an archive, as Info-ZIP lists them; empty when there is no archive.
   std::string Entries(const std::string& archive) {
@@ -53,7 +53,7 @@ class ZipHandlerTest : public ::testing::Test {
   HandlerFixture fixture_;
 };
 
-TEST_F(ZipHandlerTest, ArchiveWithFolderNamesRelativeToTheFilePattern) {
+TEST_F(ZipAddJobTest, ArchiveWithFolderNamesRelativeToTheFilePattern) {
   Files({"data/a.txt", "data/b.txt", "data/c.doc"});
   Job({{"sZipDestFile", root_ + "out.zip"},
        {"sZipFileSpec0", root_ + "data/*.txt"},
@@ -63,7 +63,7 @@ TEST_F(ZipHandlerTest, ArchiveWithFolderNamesRelativeToTheFilePattern) {
   EXPECT_THAT(fixture_.DebugLog(), Not(HasSubstr("Zip:")));
 }
 
-TEST_F(ZipHandlerTest, ADestinationFolderWithoutTrailingSlashFails) {
+TEST_F(ZipAddJobTest, ADestinationFolderWithoutTrailingSlashFails) {
   Files({"data/a.txt"});
   Job({{"iZipDestType", "1"},
        {"sZipDestFldr", root_ + "zips"},
@@ -74,7 +74,7 @@ TEST_F(ZipHandlerTest, ADestinationFolderWithoutTrailingSlashFails) {
   EXPECT_FALSE(fs::exists(root_ + "zips"));
 }
 
-TEST_F(ZipHandlerTest, DatedArchiveTakesTheNextFreeName) {
+TEST_F(ZipAddJobTest, DatedArchiveTakesTheNextFreeName) {
   Files({"data/a.txt", "zips/20020414.0"});
   Job({{"iZipDestType", "1"},
        {"sZipDestFldr", root_ + "zips/"},
@@ -86,7 +86,7 @@ TEST_F(ZipHandlerTest, DatedArchiveTakesTheNextFreeName) {
   EXPECT_EQ(Entries(root_ + "zips/20020414.2"), "a.txt\n");
 }
 
-TEST_F(ZipHandlerTest, TwoFilePatternsAddToOneArchive) {
+TEST_F(ZipAddJobTest, TwoFilePatternsAddToOneArchive) {
   Files({"a/1.txt", "a/2.doc", "b/3.doc", "b/4.txt"});
   Job({{"sZipDestFile", root_ + "out.zip"},
        {"sZipFileSpec0", root_ + "a/*.txt"},
@@ -96,7 +96,7 @@ TEST_F(ZipHandlerTest, TwoFilePatternsAddToOneArchive) {
   EXPECT_EQ(Entries(root_ + "out.zip"), "1.txt\n3.doc\n") << "the list ends at the empty entry";
 }
 
-TEST_F(ZipHandlerTest, NewFileThresholdLooksAtCreationAndLastWrite) {
+TEST_F(ZipAddJobTest, NewFileThresholdLooksAtCreationAndLastWrite) {
   Files({"data/written-3-days-ago.log", "data/written-8-days-ago.log"});
   int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                     std::chrono::system_clock::now().time_since_epoch())
@@ -117,7 +117,7 @@ TEST_F(ZipHandlerTest, NewFileThresholdLooksAtCreationAndLastWrite) {
   EXPECT_EQ(Entries(root_ + "out.zip"), "written-3-days-ago.log\n");
 }
 
-TEST_F(ZipHandlerTest, ThresholdDateTextsAndUnknownDateTypes) {
+TEST_F(ZipAddJobTest, ThresholdDateTextsAndUnknownDateTypes) {
   Files({"data/a.log", "data/b.log"});
   Job({{"sZipDestFile", root_ + "out.zip"},
        {"sZipFileSpec0", root_ + "data/a.log"},
@@ -138,7 +138,7 @@ TEST_F(ZipHandlerTest, ThresholdDateTextsAndUnknownDateTypes) {
   EXPECT_EQ(Entries(root_ + "out.zip"), "a.log\nb.log\n") << "the next file pattern still runs";
 }
 
-TEST_F(ZipHandlerTest, RecursionStoresFoldersAndSkipsHiddenOnes) {
+TEST_F(ZipAddJobTest, RecursionStoresFoldersAndSkipsHiddenOnes) {
   Files({"data/top.log", "data/sub/mid.log", "data/sub/deep/low.log", "data/.cache/hidden.log",
          "data/sub/other.txt"});
   Job({{"sZipDestFile", root_ + "out.zip"},
@@ -151,7 +151,7 @@ TEST_F(ZipHandlerTest, RecursionStoresFoldersAndSkipsHiddenOnes) {
   EXPECT_GT(fixture_.pumps(), 0);
 }
 
-TEST_F(ZipHandlerTest, AllDatedNamesTakenFailsWithoutTouchingAnything) {
+TEST_F(ZipAddJobTest, AllDatedNamesTakenFailsWithoutTouchingAnything) {
   Files({"data/a.txt"});
   for (int n = 0; n <= 255; ++n) Files({"zips/20020414." + std::to_string(n)});
   Job({{"iZipDestType", "1"},
@@ -165,7 +165,7 @@ TEST_F(ZipHandlerTest, AllDatedNamesTakenFailsWithoutTouchingAnything) {
   EXPECT_EQ(ReadWholeFile(root_ + "zips/20020414.7"), "zips/20020414.7");
 }
 
-TEST_F(ZipHandlerTest, AnArchiveThatCannotBeWrittenFailsWithItsReason) {
+TEST_F(ZipAddJobTest, AnArchiveThatCannotBeWrittenFailsWithItsReason) {
   Files({"data/a.txt", "not-a-zip"});
   Job({{"sZipDestFile", root_ + "not-a-zip"}, {"sZipFileSpec0", root_ + "data/*.txt"}});
   EXPECT_FALSE(Run());
@@ -182,7 +182,7 @@ TEST_F(ZipHandlerTest, AnArchiveThatCannotBeWrittenFailsWithItsReason) {
       HasSubstr(Debug("Debug:  Zip: Error during zip to file: " + root_ + "missing/out.zip")));
 }
 
-TEST_F(ZipHandlerTest, AFilePatternThatMatchesNothingStaysSilent) {
+TEST_F(ZipAddJobTest, AFilePatternThatMatchesNothingStaysSilent) {
   fs::create_directories(root_ + "data");
   Job({{"sZipDestFile", root_ + "out.zip"}, {"sZipFileSpec0", root_ + "data/*.none"}});
   EXPECT_TRUE(Run());

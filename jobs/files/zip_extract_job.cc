@@ -20,9 +20,7 @@ namespace {
 constexpr int32_t kMaxMB = 512;
 constexpr int32_t kMaxEntries = 65535;
 
-}  // namespace
-
-bool UnzipHandler(HandlerContext& handler, const std::string& job_name) {
+bool ExtractArchive(HandlerContext& handler, const std::string& job_name) {
   auto debug = [&](const std::string& line) {
     if (handler.debug) handler.log.Log(line, job_name);
   };
@@ -85,6 +83,12 @@ bool UnzipHandler(HandlerContext& handler, const std::string& job_name) {
     debug("Debug:  Unzip: " + zip.ErrorText());
   }
   return result;
+}
+
+}  // namespace
+
+JobOutcome RunZipExtractJob(HandlerContext& handler, const JobRun& run) {
+  return ExtractArchive(handler, run.job_name) ? JobOutcome::kSucceeded : JobOutcome::kFailed;
 }
 
 }  // namespace vx

@@ -14,9 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-class UnzipHandlerTest : public ::testing::Test {
+class ZipExtractJobTest : public ::testing::Test {
  protected:
-  UnzipHandlerTest() : root_(dir_.path() + "/") {
+  ZipExtractJobTest() : root_(dir_.path() + "/") {
     fs::create_directories(root_ + "src/sub");
     WriteWholeFile(root_ + "src/a.txt", "a");
     WriteWholeFile(root_ + "src/sub/b.txt", "b");
@@ -28,7 +28,7 @@ class UnzipHandlerTest : public ::testing::Test {
   }
   bool Run() {
     HandlerContext context = fixture_.Context();
-    return UnzipHandler(context, "U");
+    return RunZipExtractJob(context, JobRun{"U", 0, ""}) == JobOutcome::kSucceeded;
   }
   std::string Debug(const std::string& message) { return "(U) " + message + "\r\n"; }
   std::vector<std::string> Files(const std::string& folder) {
@@ -45,7 +45,7 @@ class UnzipHandlerTest : public ::testing::Test {
   HandlerFixture fixture_;
 };
 
-TEST_F(UnzipHandlerTest, DatedFolderIsTheNextFreeOneAndIsCreated) {
+TEST_F(ZipExtractJobTest, DatedFolderIsTheNextFreeOneAndIsCreated) {
   fs::create_directories(root_ + "out/20020414.0");
   WriteWholeFile(root_ + "out/20020414.1", "a file does not take the name of a folder");
   Job({{"iUnZipDestType", "1"}, {"sUnzipDest", root_ + "out/"}});
@@ -62,7 +62,7 @@ TEST_F(UnzipHandlerTest, DatedFolderIsTheNextFreeOneAndIsCreated) {
   EXPECT_TRUE(fs::is_empty(root_ + "out/20020414.0"));
 }
 
-TEST_F(UnzipHandlerTest, DestinationFoldersThatCannotBeUsed) {
+TEST_F(ZipExtractJobTest, DestinationFoldersThatCannotBeUsed) {
   Job({{"iUnZipDestType", "1"}, {"sUnzipDest", root_ + "out"}});
   EXPECT_FALSE(Run());
   EXPECT_THAT(fixture_.DebugLog(),
@@ -79,7 +79,7 @@ TEST_F(UnzipHandlerTest, DestinationFoldersThatCannotBeUsed) {
   EXPECT_EQ(Files(root_ + "out"), (std::vector<std::string>{"a.txt", "sub/b.txt"}));
 }
 
-TEST_F(UnzipHandlerTest, AllDatedFoldersTakenFailsWithoutCreatingAny) {
+TEST_F(ZipExtractJobTest, AllDatedFoldersTakenFailsWithoutCreatingAny) {
   for (int n = 0; n <= 255; ++n)
     fs::create_directories(root_ + "out/20020414." + std::to_string(n));
   Job({{"iUnZipDestType", "1"}, {"sUnzipDest", root_ + "out/"}});
@@ -91,7 +91,7 @@ TEST_F(UnzipHandlerTest, AllDatedFoldersTakenFailsWithoutCreatingAny) {
   EXPECT_TRUE(Files(root_ + "out").empty());
 }
 
-TEST_F(UnzipHandlerTest, EntryNamesSelectUnlessTheListIsEmpty) {
+TEST_F(ZipExtractJobTest, EntryNamesSelectUnlessTheListIsEmpty) {
   Job({{"sUnzipDest", root_ + "all"}, {"bUZipAllFiles", "0"}, {"sUZipFile0", ""}});
   EXPECT_TRUE(Run());
   EXPECT_EQ(Files(root_ + "all"), (std::vector<std::string>{"a.txt", "sub/b.txt"}));
@@ -101,7 +101,7 @@ TEST_F(UnzipHandlerTest, EntryNamesSelectUnlessTheListIsEmpty) {
   EXPECT_EQ(Files(root_ + "one"), (std::vector<std::string>{"sub/b.txt"}));
 }
 
-TEST_F(UnzipHandlerTest, StoredOptionsReachTheComponent) {
+TEST_F(ZipExtractJobTest, StoredOptionsReachTheComponent) {
   fs::create_directories(root_ + "out");
   WriteWholeFile(root_ + "out/a.txt", "mine");
   Job({{"sUnzipDest", root_ + "out"}, {"bUZipDirNames", "0"}});
@@ -114,7 +114,7 @@ TEST_F(UnzipHandlerTest, StoredOptionsReachTheComponent) {
   EXPECT_EQ(ReadWholeFile(root_ + "out/a.txt"), "a");
 }
 
-TEST_F(UnzipHandlerTest, AMissingArchiveFailsWithItsReason) {
+TEST_F(ZipExtractJobTest, AMissingArchiveFailsWithItsReason) {
   Job({{"sUnzipFile", root_ + "none.zip"}, {"sUnzipDest", root_ + "out"}});
   EXPECT_FALSE(Run());
   std::string debug = fixture_.DebugLog();
@@ -123,7 +123,7 @@ TEST_F(UnzipHandlerTest, AMissingArchiveFailsWithItsReason) {
                                      "none.zip: No such file")));
 }
 
-TEST_F(UnzipHandlerTest, ZipSlipEntriesAreLoggedAndFailTheJob) {
+TEST_F(ZipExtractJobTest, ZipSlipEntriesAreLoggedAndFailTheJob) {
   ASSERT_EQ(RunToEnd({"/usr/bin/python3", "-c",
                       "import sys, zipfile\n"
                       "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
@@ -142,7 +142,7 @@ TEST_F(UnzipHandlerTest, ZipSlipEntriesAreLoggedAndFailTheJob) {
                                                    "slip.zip not extracted, 1 of them refused")));
 }
 
-TEST_F(UnzipHandlerTest, AZipBombStopsAtTheByteLimitWithALineAndLeavesNoPartialFile) {
+TEST_F(ZipExtractJobTest, AZipBombStopsAtTheByteLimitWithALineAndLeavesNoPartialFile) {
   // 5 MiB of zeros pack into a few KiB; the limit lowered to 1 MiB shows what a 1 GiB file
   // would do against the default.
   ASSERT_EQ(RunToEnd({"sh", "-c",
@@ -162,7 +162,7 @@ TEST_F(UnzipHandlerTest, AZipBombStopsAtTheByteLimitWithALineAndLeavesNoPartialF
   EXPECT_EQ(TreeOf(root_ + "out"), std::vector<std::string>{"a.txt"});
 }
 
-TEST_F(UnzipHandlerTest, AnArchiveWithMoreEntriesThanTheLimitExtractsNothing) {
+TEST_F(ZipExtractJobTest, AnArchiveWithMoreEntriesThanTheLimitExtractsNothing) {
   fs::create_directories(root_ + "out");
   Job({{"sUnzipDest", root_ + "out"}});
   fixture_.Set("Config", {{"iUnzipMaxEntries", "2"}});

@@ -6,16 +6,12 @@
 
 namespace vx {
 
-JobOutcome ZipJob(HandlerContext& handler, const JobRun& run) {
+JobOutcome RunZipJob(HandlerContext& handler, const JobRun& run) {
   int32_t zip_type = TBrellRegIniFile(handler.source, handler.job_group_key)
                          .ReadNumber(run.job_name, "iZipType", 0);
-  bool success = false;
-  if (zip_type == 0) {
-    success = ZipHandler(handler, run.job_name);
-  } else if (zip_type == 1) {
-    success = UnzipHandler(handler, run.job_name);
-  }
-  return success ? JobOutcome::kSucceeded : JobOutcome::kFailed;
+  if (zip_type == 0) return RunZipAddJob(handler, run);
+  if (zip_type == 1) return RunZipExtractJob(handler, run);
+  return JobOutcome::kFailed;
 }
 
 }  // namespace vx

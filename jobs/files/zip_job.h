@@ -7,7 +7,7 @@ namespace vx {
 
 // Job type 15, the zip dispatcher: iZipType 0 runs the zip handler, 1 the unzip handler; any
 // other value fails the job without a line of its own.
-JobOutcome ZipJob(HandlerContext& handler, const JobRun& run);
+JobOutcome RunZipJob(HandlerContext& handler, const JobRun& run);
 
 }  // namespace vx
 

@@ -29,16 +29,16 @@ TEST(ZipJobTest, ZipTypeChoosesTheHandler) {
                        {"sUnzipDest", dir.File("out")}});
   WriteWholeFile(dir.File("a.txt"), "a");
   HandlerContext context = fixture.Context();
-  EXPECT_EQ(ZipJob(context, JobRun{"Z", 0, ""}), JobOutcome::kFailed);
+  EXPECT_EQ(RunZipJob(context, JobRun{"Z", 0, ""}), JobOutcome::kFailed);
   EXPECT_EQ(fixture.JobLog() + fixture.DebugLog(), "") << "type 2 writes no line of its own";
   EXPECT_FALSE(fs::exists(dir.File("out.zip")));
 
   fixture.Set("TimedJobs\\Z", {{"iZipType", "0"}});
-  EXPECT_EQ(ZipJob(context, JobRun{"Z", 0, ""}), JobOutcome::kSucceeded);
+  EXPECT_EQ(RunZipJob(context, JobRun{"Z", 0, ""}), JobOutcome::kSucceeded);
   EXPECT_TRUE(fs::exists(dir.File("out.zip")));
 
   fixture.Set("TimedJobs\\Z", {{"iZipType", "1"}, {"sUnzipFile", dir.File("out.zip")}});
-  EXPECT_EQ(ZipJob(context, JobRun{"Z", 0, ""}), JobOutcome::kSucceeded);
+  EXPECT_EQ(RunZipJob(context, JobRun{"Z", 0, ""}), JobOutcome::kSucceeded);
   EXPECT_EQ(ReadWholeFile(dir.File("out/a.txt")), "a");
 }
 
