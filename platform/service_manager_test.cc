@@ -1,12 +1,12 @@
 #include "platform/service_manager.h"
 
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "testing/fake_program.h"
 #include "testing/temp_dir.h"
 
 namespace vx {
@@ -19,17 +19,17 @@ class ServiceManagerTest : public ::testing::Test {
  protected:
   ServiceManagerTest() {
     std::string path = dir_.File("fake-systemctl");
-    WriteWholeFile(path,
-                   "#!/bin/sh\necho \"$@\" >> '" + dir_.File("calls") + "'\ncd '" + dir_.path() +
-                       "'\n"
-                       "case \"$*\" in\n"
-                       "  *list-units*) echo 'demo.service loaded active running Demo Service' ;;\n"
-                       "  *is-active*) s=$(head -n 1 states)\n"
-                       "    if [ $(wc -l < states) -gt 1 ]; then tail -n +2 states > s.new;"
-                       " mv s.new states; fi\n"
-                       "    echo \"$s\"; [ \"$s\" = active ] ;;\n"
-                       "esac\n");
-    chmod(path.c_str(), 0755);
+    WriteFakeProgram(
+        path, dir_.File("calls"),
+        "cd '" + dir_.path() +
+            "'\n"
+            "case \"$*\" in\n"
+            "  *list-units*) echo 'demo.service loaded active running Demo Service' ;;\n"
+            "  *is-active*) s=$(head -n 1 states)\n"
+            "    if [ $(wc -l < states) -gt 1 ]; then tail -n +2 states > s.new;"
+            " mv s.new states; fi\n"
+            "    echo \"$s\"; [ \"$s\" = active ] ;;\n"
+            "esac\n");
     setenv("VX_SYSTEMCTL", path.c_str(), 1);
   }
   ~ServiceManagerTest() override { unsetenv("VX_SYSTEMCTL"); }

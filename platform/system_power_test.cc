@@ -1,7 +1,6 @@
 #include "platform/system_power.h"
 
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ostream>
@@ -9,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/fake_program.h"
 #include "testing/temp_dir.h"
 #include "testing/test_name.h"
 
@@ -21,11 +21,11 @@ class SystemPowerTest : public ::testing::Test {
  protected:
   SystemPowerTest() {
     for (const char* name : {"systemctl", "loginctl"}) {
-      std::string path = dir_.File(std::string("fake-") + name);
-      WriteWholeFile(path, "#!/bin/sh\necho " + std::string(name) + " \"$@\" >> '" +
-                               dir_.File("calls") + "'\nexit $(cat '" + dir_.path() + "/" + name +
-                               "-code' 2>/dev/null || echo 0)\n");
-      chmod(path.c_str(), 0755);
+      // The calls name the command: the arguments of systemctl and of loginctl go to one file.
+      WriteFakeProgram(
+          dir_.File(std::string("fake-") + name), dir_.File(std::string(name) + "-calls"),
+          "echo " + std::string(name) + " \"$@\" >> '" + dir_.File("calls") + "'\nexit $(cat '" +
+              dir_.path() + "/" + name + "-code' 2>/dev/null || echo 0)\n");
     }
     setenv("VX_SYSTEMCTL", dir_.File("fake-systemctl").c_str(), 1);
     setenv("VX_LOGINCTL", dir_.File("fake-loginctl").c_str(), 1);

@@ -15,6 +15,7 @@
 #include "platform/local_time.h"
 #include "testing/child_process.h"
 #include "testing/fake_env.h"
+#include "testing/fake_program.h"
 #include "testing/handler_fixture.h"
 #include "testing/test_name.h"
 #include "testing/test_x_server.h"
@@ -184,20 +185,14 @@ class WatchdogServiceTest : public WatchdogTest {
  protected:
   WatchdogServiceTest() {
     std::string script = fixture_.home() + "/systemctl";
-    WriteWholeFile(
-        script,
-        "#!/bin/sh\n"
-        "echo \"$@\" >> '" +
-            fixture_.home() +
-            "/args'\n"
-            "case \"$*\" in\n"
-            "  *list-units*) printf 'ssh.service loaded active running OpenBSD Secure "
-            "Shell server\\ncron.service loaded inactive dead Regular background program "
-            "processing daemon\\n' ;;\n"
-            "  *'is-active --quiet ssh.service') exit 0 ;;\n"
-            "  *) exit 3 ;;\n"
-            "esac\n");
-    chmod(script.c_str(), 0755);
+    WriteFakeProgram(script, fixture_.home() + "/args",
+                     "case \"$*\" in\n"
+                     "  *list-units*) printf 'ssh.service loaded active running OpenBSD Secure "
+                     "Shell server\\ncron.service loaded inactive dead Regular background program "
+                     "processing daemon\\n' ;;\n"
+                     "  *'is-active --quiet ssh.service') exit 0 ;;\n"
+                     "  *) exit 3 ;;\n"
+                     "esac\n");
     setenv("VX_SYSTEMCTL", script.c_str(), 1);
   }
   ~WatchdogServiceTest() override { unsetenv("VX_SYSTEMCTL"); }
