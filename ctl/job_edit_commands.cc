@@ -7,8 +7,8 @@
 #include "ctl/json_text.h"
 #include "ctl/reg_commands.h"
 #include "platform/ascii.h"
-#include "runtime/value_catalogue.h"
 #include "store/number_text.h"
+#include "store/value_catalogue.h"
 
 namespace vx {
 namespace {

@@ -20,6 +20,7 @@
 #include "store/password_scramble.h"
 #include "store/scramble_settings.h"
 #include "store/store_source.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -61,28 +62,28 @@ class FtpRun {
 
   bool Run() {
     FtpSettings settings;
-    settings.host = store_.ReadText(job_, "sFTPServer", "");
-    settings.user = store_.ReadText(job_, "sFTPUserId", "");
-    settings.password = UnscrambleStoredPassword(store_.ReadText(job_, "sFTPPassword", ""),
+    settings.host = ReadValue(store_, job_, values::kFTPServer);
+    settings.user = ReadValue(store_, job_, values::kFTPUserId);
+    settings.password = UnscrambleStoredPassword(ReadValue(store_, job_, values::kFTPPassword),
                                                  store_.ini_mode(), ReadScrambleKey(store_));
-    settings.port = store_.ReadNumber(job_, "iFTPPort", 21);
-    settings.passive = store_.ReadFlag(job_, "bFTPPassive", false);
-    if (store_.ReadNumber(job_, "iFTPResolve", 0) == 2) {
-      settings.proxy = store_.ReadText(job_, "sFTPProxy", "");
+    settings.port = ReadValue(store_, job_, values::kFTPPort);
+    settings.passive = ReadValue(store_, job_, values::kFTPPassive);
+    if (ReadValue(store_, job_, values::kFTPResolve) == 2) {
+      settings.proxy = ReadValue(store_, job_, values::kFTPProxy);
     }
-    settings.security = SecurityOf(store_.ReadNumber(job_, "iFTPSecurity", 0));
-    settings.verify_certificate = !store_.ReadFlag(job_, "bFTPInsecureTLS", false);
-    unix_host_ = store_.ReadNumber(job_, "iFTPHostType", 0) != 1;
-    transfer_type_ = store_.ReadNumber(job_, "iFTPXFerMode", 0);
-    mode_ = store_.ReadNumber(job_, "iFTPGetOrSend", 0);
-    unique_ = store_.ReadFlag(job_, "bFTPUniqueTarget", false);
-    create_target_ = store_.ReadFlag(job_, "bFTPCreateTarget", false);
-    target_case_ = store_.ReadNumber(job_, "iTargetCase", 0);
-    sub_folders_ = store_.ReadFlag(job_, "bFTPDoSubDirs", false);
-    new_days_ = store_.ReadNumber(job_, "iDaysSelNum", 0);
-    old_days_ = store_.ReadNumber(job_, "ioldDaysSelNum", 0);
-    delete_source_ = store_.ReadFlag(job_, "bFTPDeleteSource", false);
-    server_dir_ = Apostrophes(store_.ReadText(job_, "sServerDir", ""));
+    settings.security = SecurityOf(ReadValue(store_, job_, values::kFTPSecurity));
+    settings.verify_certificate = !ReadValue(store_, job_, values::kFTPInsecureTLS);
+    unix_host_ = ReadValue(store_, job_, values::kFTPHostType) != 1;
+    transfer_type_ = ReadValue(store_, job_, values::kFTPXFerMode);
+    mode_ = ReadValue(store_, job_, values::kFTPGetOrSend);
+    unique_ = ReadValue(store_, job_, values::kFTPUniqueTarget);
+    create_target_ = ReadValue(store_, job_, values::kFTPCreateTarget);
+    target_case_ = ReadValue(store_, job_, values::kTargetCase);
+    sub_folders_ = ReadValue(store_, job_, values::kFTPDoSubDirs);
+    new_days_ = ReadValue(store_, job_, values::kDaysSelNum);
+    old_days_ = ReadValue(store_, job_, values::kOldDaysSelNum);
+    delete_source_ = ReadValue(store_, job_, values::kFTPDeleteSource);
+    server_dir_ = Apostrophes(ReadValue(store_, job_, values::kServerDir));
 
     if (!AllSendable(settings)) return false;
     FtpConnection ftp(settings, handler_.pump,
@@ -109,9 +110,7 @@ class FtpRun {
   }
 
  private:
-  std::string FileEntry(int n) {
-    return Apostrophes(store_.ReadText(job_, "sFTPFile" + std::to_string(n), ""));
-  }
+  std::string FileEntry(int n) { return Apostrophes(ReadValue(store_, job_, values::kFTPFile, n)); }
 
   // Every text of the job that can reach the server, checked before anything is sent.
   bool AllSendable(const FtpSettings& settings) {
@@ -120,10 +119,10 @@ class FtpRun {
                                                                {"sFTPPassword", settings.password},
                                                                {"sFTPProxy", settings.proxy},
                                                                {"sServerDir", server_dir_}};
-    for (const char* list : {"sFTPFile", "sFTPTarget"}) {
+    for (TextListHandle list : {values::kFTPFile, values::kFTPTarget}) {
       for (int n = 0; n < kMaxFileListEntries; ++n) {
-        std::string name = list + std::to_string(n);
-        std::string value = store_.ReadText(job_, name, "");
+        std::string name = EntryName(list, n);
+        std::string value = ReadValue(store_, job_, list, n);
         if ((value.empty() && n > 0) || value == "<nil>") break;
         values.emplace_back(name, value);
       }
@@ -151,7 +150,7 @@ class FtpRun {
       if (unique_) {
         if (m > 0) break;
       } else {
-        target = Apostrophes(store_.ReadText(job_, "sFTPTarget" + std::to_string(m), ""));
+        target = Apostrophes(ReadValue(store_, job_, values::kFTPTarget, m));
         if (target == "<nil>" || (target.empty() && m > 0)) break;
       }
       std::string folder = mode_ == kUpload ? target : server_dir_;
@@ -201,7 +200,8 @@ class FtpRun {
     std::string local = unique_local_ ? *unique_local_ : (target.empty() ? "/" : WithSlash(target));
     if (!unique_local_ && create_target_) MakeDirectories(local, kFolderMode, nullptr);
     if (unique_ && n == 0) {
-      std::string base = WithSlash(local + Apostrophes(store_.ReadText(job_, "sFTPTarget0", "")));
+      std::string base =
+          WithSlash(local + Apostrophes(ReadValue(store_, job_, values::kFTPTarget, 0)));
       std::string dated = UniqueDatedFolderName(base, &handler_.clock);
       if (!dated.empty() && MakeDirectories(dated, kFolderMode, nullptr)) {
         Entry(kOpFolderCreate, spec, true, dated);
@@ -251,7 +251,7 @@ class FtpRun {
               const std::string& remote) {
     if (unique_ && n == 0) {
       std::string base = WithSlash(WithSlash(target.empty() ? "/" : target) +
-                                   Apostrophes(store_.ReadText(job_, "sFTPTarget0", "")));
+                                   Apostrophes(ReadValue(store_, job_, values::kFTPTarget, 0)));
       for (int i = 0; i < 100; ++i) {
         std::string candidate = base + DatePrefixedText(std::to_string(i), &handler_.clock);
         if (ftp_->MakeFolderAndEnter(candidate)) {

@@ -10,6 +10,7 @@
 #include "platform/network_share.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/stored_password.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -35,11 +36,11 @@ JobOutcome RunDialupJob(HandlerContext& handler, const JobRun& run) {
     return JobOutcome::kFailed;
   }
   TBrellRegIniFile store(handler.source, handler.job_group_key);
-  std::string server = store.ReadText(job, "sRasServer", "");
+  std::string server = ReadValue(store, job, values::kRasServer);
   bool result = false;
-  if (store.ReadNumber(job, "iRasConnect", 1) == 1) {
+  if (ReadValue(store, job, values::kRasConnect) == 1) {
     debug("Debug:  Starting RAS Connect job: Server: " + server +
-          " Username: " + store.ReadText(job, "sRasUserName", ""));
+          " Username: " + ReadValue(store, job, values::kRasUserName));
     if (ActiveConnection(server)) {
       debug("Debug:  Failed! Connection already active");
       return JobOutcome::kFailed;
@@ -47,7 +48,7 @@ JobOutcome RunDialupJob(HandlerContext& handler, const JobRun& run) {
     std::string error_text;
     std::string folder = CredentialFolder(handler);
     int code =
-        DialConnection(server, ReadStoredPassword(handler.source, store, job, "sRasPassword"),
+        DialConnection(server, ReadStoredPassword(handler.source, store, job, values::kRasPassword),
                        folder, &error_text);
     if (code != 0) {
       debug("Debug:  Connection failed. " + std::to_string(code) + " " + error_text);
@@ -56,9 +57,9 @@ JobOutcome RunDialupJob(HandlerContext& handler, const JobRun& run) {
       return JobOutcome::kFailed;
     }
     result = true;
-    if (store.ReadFlag(job, "bRasConnect", false)) {
-      ShareConnection share{store.ReadText(job, "sRasConnectLocal", ""),
-                            store.ReadText(job, "sRasConnectRemote", ""), "", ""};
+    if (ReadValue(store, job, values::kRasConnectShare)) {
+      ShareConnection share{ReadValue(store, job, values::kRasConnectLocal),
+                            ReadValue(store, job, values::kRasConnectRemote), "", ""};
       std::string error;
       bool connected = ConnectShare(share, folder, &error);
       if (!connected) {
@@ -69,8 +70,8 @@ JobOutcome RunDialupJob(HandlerContext& handler, const JobRun& run) {
             (connected ? " successful" : " failed"));
     }
   } else {
-    if (store.ReadFlag(job, "bRasDisConnect", false)) {
-      std::string local = store.ReadText(job, "sRasDisConnectLocal", "");
+    if (ReadValue(store, job, values::kRasDisConnect)) {
+      std::string local = ReadValue(store, job, values::kRasDisConnectLocal);
       std::string error;
       bool disconnected = DisconnectShare(local, true, &error);
       debug("Debug:  disconnect. local: " + local + (disconnected ? " successful" : " failed"));
