@@ -1530,6 +1530,12 @@ inline constexpr ValueInfo kValueCatalogue[] = {
          "source list: sSysSourceFileName0, sSysSourceFileName1, … n = 0 … 255; the list "
          "ends at the first empty entry. An entry is a file path or, where noted, a pattern whose "
          "last component holds \"*\""},
+    {.name = "bCreateKeepExisting",
+     .kind = ValueKind::kFlag,
+     .key = ValueKey::kJob,
+     .default_text = "0",
+     .meaning = "type 3: 1 leaves an entry that exists as it is and creates only the missing "
+                "ones; 0 empties an entry that exists"},
     {.name = "sSysTargetFileName",
      .kind = ValueKind::kText,
      .key = ValueKey::kJob,

@@ -474,6 +474,8 @@ inline constexpr NumberHandle kEventLogId =
     CatalogueValue<ValueKind::kNumber>(ValueKey::kJob, "iEventLogId");
 inline constexpr TextListHandle kSysSourceFileName =
     CatalogueList<ValueKind::kText>(ValueKey::kJob, "sSysSourceFileName");
+inline constexpr FlagHandle kCreateKeepExisting =
+    CatalogueValue<ValueKind::kFlag>(ValueKey::kJob, "bCreateKeepExisting");
 inline constexpr TextListHandle kSysTargetFileNameList =
     CatalogueList<ValueKind::kText>(ValueKey::kJob, "sSysTargetFileName");
 inline constexpr FlagHandle kAlternateCopy =
