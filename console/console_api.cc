@@ -19,7 +19,6 @@
 #include "platform/replace_file.h"
 #include "platform/scratch_directory.h"
 #include "runtime/global_settings.h"
-#include "platform/process_identity.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/config_source.h"
 #include "store/safe_store_read.h"
@@ -162,10 +161,8 @@ std::string ConsoleApi::Metrics() {
   ClockReading now = clock_->Read();
   Snapshot snapshot{status, {}, planner_.Next(now).next, now.local};
   ServiceMetrics metrics;
-  // bServiceActive alone outlives a killed service: the process it names must live.
   TBrellRegIniFile root(ChooseStoreSource(home_, &hives), kRootKey);
-  metrics.up =
-      status.running && IsProcessAlive(SafeReadValue(root, "NT Service", values::kServiceProcess));
+  metrics.up = ServiceRuns(root);
   metrics.suspended = status.suspended;
   metrics.last_start = UnixSeconds(status.last_start);
   for (const JobStatusRow& row : status.jobs) {

@@ -276,7 +276,7 @@ int CheckCommand(const std::string& home, HiveSet* hives, const std::string& job
       known = known || EqualsIgnoreAsciiCase(key, job);
     }
     if (!known) {
-      err << "vxctl: no job '" << job << "' in the group " << target.group << "\n";
+      err << "vxctl: '" << job << "' is not in the job list of the group " << target.group << "\n";
       return kExitUsage;
     }
     std::erase_if(findings,

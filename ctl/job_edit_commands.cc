@@ -145,7 +145,7 @@ int JobEditCommands::FindJob(const JobGroupTarget& target, const std::string& jo
       return kExitOk;
     }
   }
-  err_ << "vxctl: no job '" << job << "' in the group " << target.group << "\n";
+  err_ << "vxctl: '" << job << "' is not in the job list of the group " << target.group << "\n";
   return kExitNotFound;
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/process_identity.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/value_read.h"
 
@@ -39,6 +40,11 @@ std::string MailboxErrorText(int32_t code) {
   }
 }
 
+bool ServiceRuns(TBrellRegIniFile& root) {
+  return SafeReadValue(root, kNtService, values::kServiceActive) &&
+         IsProcessAlive(SafeReadValue(root, kNtService, values::kServiceProcess));
+}
+
 MailboxAnswer CallMailbox(const StoreSource& source, const MailboxCommand& command,
                           int timeout_ms) {
   TBrellRegIniFile store(source, kRootKey);
@@ -47,6 +53,11 @@ MailboxAnswer CallMailbox(const StoreSource& source, const MailboxCommand& comma
       return {2,
               "the service's outside-control interface is off "
               "(set Config\\bAllowSvcAPIInterface to 1 to allow commands)"};
+    }
+    if (command.needs_running_service && !ServiceRuns(store)) {
+      return {2,
+              "the service is not running, so nothing was sent "
+              "(start it with: systemctl start Mainform)"};
     }
     std::string key = ReadValue(store, kConfig, values::kSvcAPIInterface);
     if (int32_t pending = ReadValue(store, key, values::kAPIAction); pending != 0) {
