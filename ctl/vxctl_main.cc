@@ -57,50 +57,6 @@ int main(int argc, char** argv) {
                         })
       ->group("");
 
-  CLI::App* store = app.add_subcommand("store", "Read and write the configuration store");
-  store->require_subcommand(1);
-  std::string key, name, value, file, type = "REG_SZ";
-  bool regedit4 = false;
-
-  CLI::App* get = store->add_subcommand("get", "Print one value");
-  get->add_option("KEY", key)->required();
-  get->add_option("NAME", name)->required();
-
-  CLI::App* set = store->add_subcommand("set", "Write one value");
-  set->add_option("KEY", key)->required();
-  set->add_option("NAME", name)->required();
-  set->add_option("VALUE", value)->required();
-  set->add_option("--type", type, "REG_SZ (default), REG_EXPAND_SZ or REG_DWORD")
-      ->check(CLI::IsMember({"REG_SZ", "REG_EXPAND_SZ", "REG_DWORD"}));
-
-  CLI::App* remove =
-      store->add_subcommand("delete", "Delete a value, or a key with its whole tree");
-  remove->add_option("KEY", key)->required();
-  CLI::Option* remove_name = remove->add_option("NAME", name);
-
-  CLI::App* list = store->add_subcommand("list", "List a key's subkeys and values");
-  list->add_option("KEY", key)->required();
-
-  CLI::App* export_cmd = store->add_subcommand("export", "Write a key's tree as a .reg file");
-  export_cmd->add_option("KEY", key)->required();
-  export_cmd->add_option("FILE", file, "File to write, - for standard output")->required();
-  export_cmd->add_flag("--regedit4", regedit4, "Write the 8-bit REGEDIT4 format");
-
-  CLI::App* import_cmd = store->add_subcommand("import", "Apply a .reg file, all of it or nothing");
-  import_cmd->add_option("FILE", file, "File to read, - for standard input")->required();
-
-  CLI::App* scramble = store->add_subcommand(
-      "scramble",
-      "Print the stored form of the password read from standard input, as the service reads it "
-      "back");
-  // Taken only to refuse it: a password among the arguments is in /proc/PID/cmdline for
-  // everybody to read.
-  std::vector<std::string> password_argument;
-  std::vector<std::string> set_target;
-  scramble->add_option("TEXT", password_argument)->group("");
-  scramble->add_option("--set", set_target, "KEY NAME: write it into the store instead")
-      ->expected(2);
-
   // Commands for the running service, through its outside-control mailbox.
   int timeout_s = 10;
   std::string job, value_name, data;
@@ -111,25 +67,7 @@ int main(int argc, char** argv) {
     sub->callback([&mailbox, action] { mailbox.action = action; });
     return sub;
   };
-
-  CLI::App* service = app.add_subcommand("service", "The running service: its state and commands");
-  service->require_subcommand(1);
-  CLI::App* status = service->add_subcommand("status", "Show the service and its jobs");
   bool json = false;
-  status->add_flag("--json", json, "One JSON object, for scripts");
-  mailbox_command(service, "suspend", "Start no jobs until resume", 2);
-  mailbox_command(service, "resume", "Start jobs again", 3);
-  mailbox_command(service, "group", "Switch the job group (at the next rebuild)", 12)
-      ->add_option("NAME", job)
-      ->required();
-  CLI::App* reload =
-      mailbox_command(service, "reload",
-                      "Change a global setting and have the service read its settings again", 10);
-  reload->add_option("NAME", value_name)->required();
-  reload->add_option("VALUE", data)->required();
-  CLI::App* log = mailbox_command(service, "log", "Write a line to the job log", 11);
-  log->add_option("--job", job, "Job name for the line's job column");
-  log->add_option("TEXT", data)->required();
 
   // Jobs: their definitions in the store, job list files, and starts and holds
   // through the running service.
@@ -191,22 +129,67 @@ int main(int argc, char** argv) {
     mailbox_command(job_cmd, name, help, action)->add_option("JOB", job)->required();
   }
 
-  CLI::App* check =
-      app.add_subcommand("check", "Find faults in the jobs of the group (exit 1 with findings)");
-  check->add_option("--job", job, "Only this job");
-  check->add_flag("--json", json, "A JSON array, for scripts");
+  CLI::App* service = app.add_subcommand("service", "The running service: its state and commands");
+  service->require_subcommand(1);
+  CLI::App* status = service->add_subcommand("status", "Show the service and its jobs");
+  status->add_flag("--json", json, "One JSON object, for scripts");
+  mailbox_command(service, "suspend", "Start no jobs until resume", 2);
+  mailbox_command(service, "resume", "Start jobs again", 3);
+  mailbox_command(service, "group", "Switch the job group (at the next rebuild)", 12)
+      ->add_option("NAME", job)
+      ->required();
+  CLI::App* reload =
+      mailbox_command(service, "reload",
+                      "Change a global setting and have the service read its settings again", 10);
+  reload->add_option("NAME", value_name)->required();
+  reload->add_option("VALUE", data)->required();
+  CLI::App* log = mailbox_command(service, "log", "Write a line to the job log", 11);
+  log->add_option("--job", job, "Job name for the line's job column");
+  log->add_option("TEXT", data)->required();
 
-  CLI::App* plan = app.add_subcommand("plan", "Show the starts the scheduler would make");
-  std::string from_text;
-  int days = 1, hours = 0;
-  CLI::Option* from = plan->add_option("--from", from_text, "'YYYY-MM-DD hh:mm:ss' (default: now)");
-  CLI::Option* days_option =
-      plan->add_option("--days", days, "Days to plan (default 1)")->check(CLI::PositiveNumber);
-  plan->add_option("--hours", hours, "Hours to plan instead of days")
-      ->check(CLI::PositiveNumber)
-      ->excludes(days_option);
-  plan->add_option("--job", job, "Only this job's starts");
-  plan->add_flag("--json", json, "One JSON object, for scripts");
+  CLI::App* store = app.add_subcommand("store", "Read and write the configuration store");
+  store->require_subcommand(1);
+  std::string key, name, value, file, type = "REG_SZ";
+  bool regedit4 = false;
+
+  CLI::App* get = store->add_subcommand("get", "Print one value");
+  get->add_option("KEY", key)->required();
+  get->add_option("NAME", name)->required();
+
+  CLI::App* set = store->add_subcommand("set", "Write one value");
+  set->add_option("KEY", key)->required();
+  set->add_option("NAME", name)->required();
+  set->add_option("VALUE", value)->required();
+  set->add_option("--type", type, "REG_SZ (default), REG_EXPAND_SZ or REG_DWORD")
+      ->check(CLI::IsMember({"REG_SZ", "REG_EXPAND_SZ", "REG_DWORD"}));
+
+  CLI::App* remove =
+      store->add_subcommand("delete", "Delete a value, or a key with its whole tree");
+  remove->add_option("KEY", key)->required();
+  CLI::Option* remove_name = remove->add_option("NAME", name);
+
+  CLI::App* list = store->add_subcommand("list", "List a key's subkeys and values");
+  list->add_option("KEY", key)->required();
+
+  CLI::App* export_cmd = store->add_subcommand("export", "Write a key's tree as a .reg file");
+  export_cmd->add_option("KEY", key)->required();
+  export_cmd->add_option("FILE", file, "File to write, - for standard output")->required();
+  export_cmd->add_flag("--regedit4", regedit4, "Write the 8-bit REGEDIT4 format");
+
+  CLI::App* import_cmd = store->add_subcommand("import", "Apply a .reg file, all of it or nothing");
+  import_cmd->add_option("FILE", file, "File to read, - for standard input")->required();
+
+  CLI::App* scramble = store->add_subcommand(
+      "scramble",
+      "Print the stored form of the password read from standard input, as the service reads it "
+      "back");
+  // Taken only to refuse it: a password among the arguments is in /proc/PID/cmdline for
+  // everybody to read.
+  std::vector<std::string> password_argument;
+  std::vector<std::string> set_target;
+  scramble->add_option("TEXT", password_argument)->group("");
+  scramble->add_option("--set", set_target, "KEY NAME: write it into the store instead")
+      ->expected(2);
 
   CLI::App* console = app.add_subcommand("console", "The web console and /metrics");
   console->require_subcommand(1);
@@ -225,6 +208,23 @@ int main(int argc, char** argv) {
                   "Allow plain HTTP on an address beyond this machine");
   CLI::App* set_password = console->add_subcommand(
       "set-password", "Read the console password from standard input and keep its hash");
+
+  CLI::App* plan = app.add_subcommand("plan", "Show the starts the scheduler would make");
+  std::string from_text;
+  int days = 1, hours = 0;
+  CLI::Option* from = plan->add_option("--from", from_text, "'YYYY-MM-DD hh:mm:ss' (default: now)");
+  CLI::Option* days_option =
+      plan->add_option("--days", days, "Days to plan (default 1)")->check(CLI::PositiveNumber);
+  plan->add_option("--hours", hours, "Hours to plan instead of days")
+      ->check(CLI::PositiveNumber)
+      ->excludes(days_option);
+  plan->add_option("--job", job, "Only this job's starts");
+  plan->add_flag("--json", json, "One JSON object, for scripts");
+
+  CLI::App* check =
+      app.add_subcommand("check", "Find faults in the jobs of the group (exit 1 with findings)");
+  check->add_option("--job", job, "Only this job");
+  check->add_flag("--json", json, "A JSON array, for scripts");
 
   CLI::App* values = app.add_subcommand("values", "The catalogue of store values");
   bool markdown = false;
