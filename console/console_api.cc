@@ -16,14 +16,14 @@
 #include "logs/log_paths.h"
 #include "platform/hive_set.h"
 #include "platform/local_time.h"
-#include "platform/process_identity.h"
 #include "platform/replace_file.h"
 #include "platform/scratch_directory.h"
 #include "runtime/global_settings.h"
-#include "runtime/value_catalogue.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/config_source.h"
 #include "store/safe_store_read.h"
+#include "store/value_catalogue.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -161,10 +161,8 @@ std::string ConsoleApi::Metrics() {
   ClockReading now = clock_->Read();
   Snapshot snapshot{status, {}, planner_.Next(now).next, now.local};
   ServiceMetrics metrics;
-  // bServiceActive alone outlives a killed service: the process it names must live.
   TBrellRegIniFile root(ChooseStoreSource(home_, &hives), kRootKey);
-  metrics.up =
-      status.running && IsProcessAlive(SafeReadText(root, "NT Service", "sServiceProcess", ""));
+  metrics.up = ServiceRuns(root);
   metrics.suspended = status.suspended;
   metrics.last_start = UnixSeconds(status.last_start);
   for (const JobStatusRow& row : status.jobs) {
@@ -193,7 +191,7 @@ ApiReply ConsoleApi::Job(const std::string& name) {
   for (const JobValue& value : details.values) values.push_back(ValueJson(value, true));
   for (const JobValue& value : details.defaults) values.push_back(ValueJson(value, false));
   TBrellRegIniFile root(ChooseStoreSource(home_, &hives), kRootKey);
-  bool interface_on = SafeReadFlag(root, "Config", "bAllowSvcAPIInterface", false);
+  bool interface_on = SafeReadValue(root, "Config", values::kAllowSvcAPIInterface);
   return ApiReply{200,
                   {{"name", name},
                    {"key", details.key},

@@ -13,7 +13,7 @@
 #include "console/password_file.h"
 #include "platform/home_dir.h"
 #include "platform/replace_file.h"
-#include "runtime/value_catalogue.h"
+#include "store/value_catalogue.h"
 #include "testing/child_process.h"
 #include "testing/fake_clock.h"
 #include "testing/store_fixture.h"

@@ -20,7 +20,7 @@ int ServeCommand(const std::string& home, const ServeOptions& options, std::ostr
     return kExitUsage;
   }
   if (!StatFile(PasswordFilePath(home))) {
-    err << "vxctl: no console password yet: set one with vxctl serve --set-password\n";
+    err << "vxctl: no console password yet: set one with vxctl console set-password\n";
     return kExitUsage;
   }
   std::string host;

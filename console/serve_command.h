@@ -8,12 +8,12 @@
 
 namespace vx {
 
-// `vxctl serve`: the web console and /metrics on the home until the process is
+// `vxctl console serve`: the web console and /metrics on the home until the process is
 // stopped. Refuses to start before a password is set. Returns a CtlExit code.
 int ServeCommand(const std::string& home, const ServeOptions& options, std::ostream& out,
                  std::ostream& err);
 
-// `vxctl serve --set-password`: reads the password from standard input (no echo
+// `vxctl console set-password`: reads the password from standard input (no echo
 // on a terminal) and keeps its hash. Returns a CtlExit code.
 int SetPasswordCommand(const std::string& home, std::ostream& out, std::ostream& err);
 

@@ -8,7 +8,7 @@ namespace vx {
 
 inline constexpr char kDefaultListen[] = "127.0.0.1:8470";
 
-// What `vxctl serve` is told.
+// What `vxctl console serve` is told.
 struct ServeOptions {
   // "ADDR:PORT", "[IPv6]:PORT"; port 0 takes any free port.
   std::string listen = kDefaultListen;

@@ -11,7 +11,7 @@ namespace {
 // "file" or "" for free text.
 std::string ArgumentKind(const std::string& path, const std::string& name) {
   if (name == "JOB" || (name == "NAME" && path.rfind("job ", 0) == 0)) return "job";
-  if (name == "VALUE-NAME" || (name == "NAME" && (path == "set-job" || path == "set-config"))) {
+  if (name == "VALUE-NAME" || (name == "NAME" && path == "service reload")) {
     return "value";
   }
   if (name == "FILE") return "file";

@@ -11,10 +11,11 @@
 #include "platform/ascii.h"
 #include "platform/command_line.h"
 #include "platform/file_info.h"
-#include "runtime/value_catalogue.h"
 #include "scheduling/custom_time.h"
 #include "scheduling/frequency_rule.h"
 #include "store/number_text.h"
+#include "store/value_catalogue.h"
+#include "store/values.h"
 
 namespace vx {
 namespace {
@@ -83,6 +84,19 @@ class GroupChecker {
     }
     for (const auto& [name, same] : keys_by_name) CheckJob(same[0]);
     CheckValues(kConfigLabel, std::string(kRootKey) + "\\Config", ValueKey::kConfig);
+    // Every other section the service reads: the mailbox key is named in Config.
+    std::optional<RegValue> mailbox = hive_->ReadValue(
+        std::string(kRootKey) + "\\Config", std::string(values::kSvcAPIInterface.name()));
+    std::string mailbox_key = mailbox && IsText(*mailbox)
+                                  ? ShowValueData(*mailbox)
+                                  : std::string(DefaultOf(values::kSvcAPIInterface));
+    for (ValueKey section :
+         {ValueKey::kNtService, ValueKey::kEmail, ValueKey::kVariables, ValueKey::kDrives}) {
+      std::string name(ValueKeyName(section));
+      CheckValues("(" + name + ")", std::string(kRootKey) + "\\" + name, section);
+    }
+    CheckValues("(" + mailbox_key + ")", std::string(kRootKey) + "\\" + mailbox_key,
+                ValueKey::kMailbox);
     CheckValues("(GlobalExclude)", target_.JobKey("GlobalExclude"), ValueKey::kGlobalExclude);
     std::optional<RegValue> run_now =
         hive_->ReadValue(std::string(kRootKey) + "\\Config", "sRunJobNow");
@@ -262,7 +276,7 @@ int CheckCommand(const std::string& home, HiveSet* hives, const std::string& job
       known = known || EqualsIgnoreAsciiCase(key, job);
     }
     if (!known) {
-      err << "vxctl: no job '" << job << "' in the group " << target.group << "\n";
+      err << "vxctl: '" << job << "' is not in the job list of the group " << target.group << "\n";
       return kExitUsage;
     }
     std::erase_if(findings,

@@ -22,6 +22,12 @@ std::vector<std::string> Lines(const std::vector<CheckFinding>& findings) {
 TEST(CheckCommandTest, FindsNothingOnACleanGroup) {
   StoreFixture fixture;
   fixture.Set("Config", {{"iTimerInterval", "1000"}, {"sRunJobNow", "Daily"}});
+  fixture.Set("Email", {{"sSMTPServer", "127.0.0.1"},
+                        {"iSMTPSecurity", "1"},
+                        {"sSMTPAuthUser", "ops"},
+                        {"bSMTPCheckCertificate", "0"}});
+  fixture.Set("Variables", {{"VarName0", "Count"}, {"VarType0", "1"}, {"VarInt0", "3"}});
+  fixture.Set("Drives", {{"d", "/srv"}});
   fixture.AddJob("Daily", {{"sProgram", "/bin/true"},
                            {"sCommand Line", "--quiet"},
                            {"iHour", "23"},
@@ -48,7 +54,10 @@ TEST(CheckCommandTest, FindsOneFaultOfEachKind) {
   StoreFixture fixture;
   std::string not_executable = fixture.home() + "/script.sh";
   WriteWholeFile(not_executable, "echo\n");
-  fixture.Set("Config", {{"sRunJobNow", "Phantom"}});
+  fixture.Set("Config", {{"sRunJobNow", "Phantom"}, {"SvcAPIInterface", "Inbox"}});
+  fixture.Set("Email", {{"iSMTPSecurity", "3"}, {"sSMTPAuthUsr", "ops"}});
+  fixture.Set("Inbox", {{"iAPIAktion", "2"}});
+  fixture.Set("NT Service", {{"bServiceActive", "yes"}});
   fixture.AddJob("Typo", {{"sProgram", "/bin/true"}, {"iFrequncy", "3"}});
   fixture.AddJob("Dword", {{"sProgram", "/bin/true"}});
   fixture.hives()
@@ -84,6 +93,10 @@ TEST(CheckCommandTest, FindsOneFaultOfEachKind) {
           "Chain: sPostFailList0: names the job 'Ghost', which does not exist",
           "Runner: sJobToRun: names the job 'Nowhere', which does not exist",
           "(Config): sRunJobNow: requests a start of 'Phantom', which is no job",
+          "(Email): iSMTPSecurity: '3' must be 0 to 2",
+          "(Email): sSMTPAuthUsr: unknown, did you mean sSMTPAuthUser?",
+          "(Inbox): iAPIAktion: unknown, did you mean iAPIAction?",
+          "(NT Service): bServiceActive: 'yes' takes 1 or 0",
           "Missing: sProgram: '/no/such/program' is not found",
           "NotOnPath: sProgram: 'no-such-tool-xyz' is not found on PATH",
           "NotExecutable: sProgram: '" + not_executable + "' is not executable",

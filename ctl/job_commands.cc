@@ -18,6 +18,7 @@
 #include "store/brell_reg_ini_file.h"
 #include "store/config_source.h"
 #include "store/safe_store_read.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -118,8 +119,8 @@ ServiceStatus JobCommands::ReadStatus() {
   TBrellRegIniFile root(context.source, kRootKey);
   auto service_value = [&](const char* name) { return SafeReadText(root, "NT Service", name, ""); };
   // The status file's texts, when the service keeps one.
-  std::string status_file = SafeReadFlag(root, "Config", "bWriteJobStatusFile", false)
-                                ? SafeReadText(root, "Config", "sJobStatusFile", "")
+  std::string status_file = SafeReadValue(root, "Config", values::kWriteJobStatusFile)
+                                ? SafeReadValue(root, "Config", values::kJobStatusFile)
                                 : "";
   IniView statuses(status_file.empty() ? "" : ReadFileContents(status_file).value_or(""));
   TBrellRegIniFile group(context.source, context.JobGroupKey());
@@ -131,18 +132,18 @@ ServiceStatus JobCommands::ReadStatus() {
   result.last_start = service_value("sLastStart");
   result.last_end = service_value("sLastEnd");
   result.group = context.job_group;
-  result.interface_on = SafeReadFlag(root, "Config", "bAllowSvcAPIInterface", false);
+  result.interface_on = SafeReadValue(root, "Config", values::kAllowSvcAPIInterface);
   result.suspended = result.running && service_value("bJobsSuspended") == "1";
   for (const std::string& job : jobs) {
     JobStatusRow row;
-    row.name = SafeReadText(group, job, "sJobName", "");
+    row.name = SafeReadValue(group, job, values::kJobName);
     if (row.name.empty()) continue;
     row.hold = SafeReadText(group, job, "iHold", "0");
     row.status = StatusText(statuses, row.name);
-    row.last_start = SafeReadText(group, job, "sLastStartDate", "") + " " +
-                     SafeReadText(group, job, "sLastStartTime", "");
+    row.last_start = SafeReadValue(group, job, values::kLastStartDate) + " " +
+                     SafeReadValue(group, job, values::kLastStartTime);
     row.last_end = SafeReadText(group, job, "sLastEndDate", "") + " " +
-                   SafeReadText(group, job, "sLastEndTime", "");
+                   SafeReadValue(group, job, values::kLastEndTime);
     std::string result_flag = SafeReadText(group, job, "bLastStartStatus", "");
     row.last_result = result_flag.empty() ? "" : (result_flag == "0" ? "failed" : "succeeded");
     if (row.last_start == " ") row.last_start.clear();

@@ -23,7 +23,7 @@ struct JobStatusRow {
   std::string last_result;
 };
 
-// The service's status values and its jobs, as `vxctl status` and the console show them.
+// The service's status values and its jobs, as `vxctl service status` and the console show them.
 struct ServiceStatus {
   bool running = false;
   std::string last_start;

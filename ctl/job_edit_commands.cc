@@ -7,8 +7,8 @@
 #include "ctl/json_text.h"
 #include "ctl/reg_commands.h"
 #include "platform/ascii.h"
-#include "runtime/value_catalogue.h"
 #include "store/number_text.h"
+#include "store/value_catalogue.h"
 
 namespace vx {
 namespace {
@@ -145,7 +145,7 @@ int JobEditCommands::FindJob(const JobGroupTarget& target, const std::string& jo
       return kExitOk;
     }
   }
-  err_ << "vxctl: no job '" << job << "' in the group " << target.group << "\n";
+  err_ << "vxctl: '" << job << "' is not in the job list of the group " << target.group << "\n";
   return kExitNotFound;
 }
 

@@ -5,7 +5,9 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/process_identity.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -38,17 +40,27 @@ std::string MailboxErrorText(int32_t code) {
   }
 }
 
+bool ServiceRuns(TBrellRegIniFile& root) {
+  return SafeReadValue(root, kNtService, values::kServiceActive) &&
+         IsProcessAlive(SafeReadValue(root, kNtService, values::kServiceProcess));
+}
+
 MailboxAnswer CallMailbox(const StoreSource& source, const MailboxCommand& command,
                           int timeout_ms) {
   TBrellRegIniFile store(source, kRootKey);
   try {
-    if (!store.ReadFlag(kConfig, "bAllowSvcAPIInterface", false)) {
+    if (!ReadValue(store, kConfig, values::kAllowSvcAPIInterface)) {
       return {2,
               "the service's outside-control interface is off "
               "(set Config\\bAllowSvcAPIInterface to 1 to allow commands)"};
     }
-    std::string key = store.ReadText(kConfig, "SvcAPIInterface", "Svc API Interface");
-    if (int32_t pending = store.ReadNumber(key, "iAPIAction", 0); pending != 0) {
+    if (command.needs_running_service && !ServiceRuns(store)) {
+      return {2,
+              "the service is not running, so nothing was sent "
+              "(start it with: systemctl start Mainform)"};
+    }
+    std::string key = ReadValue(store, kConfig, values::kSvcAPIInterface);
+    if (int32_t pending = ReadValue(store, key, values::kAPIAction); pending != 0) {
       return {2, "another command (action " + std::to_string(pending) +
                      ") is still waiting for the service; try again later"};
     }
@@ -60,7 +72,7 @@ MailboxAnswer CallMailbox(const StoreSource& source, const MailboxCommand& comma
     // The action goes last: the service acts on it as soon as it sees it.
     store.WriteNumber(key, "iAPIAction", command.action);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (store.ReadNumber(key, "iAPIAction", 0) != 0) {
+    while (ReadValue(store, key, values::kAPIAction) != 0) {
       if (std::chrono::steady_clock::now() >= deadline) {
         std::ostringstream seconds;
         seconds << timeout_ms / 1000.0;
@@ -69,7 +81,7 @@ MailboxAnswer CallMailbox(const StoreSource& source, const MailboxCommand& comma
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
-    int32_t code = store.ReadNumber(key, "iLastError", 0);
+    int32_t code = ReadValue(store, key, values::kLastError);
     return {code == 0 ? 0 : 1, MailboxErrorText(code)};
   } catch (const ERegistryException& error) {
     return {2, error.what()};

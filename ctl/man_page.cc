@@ -24,9 +24,10 @@ std::string VxctlManPage(const CLI::App& app, std::string_view version) {
       ManPageHead("vxctl", "1", version, "administration tool of the Vantorix job scheduler");
   page += ".SH SYNOPSIS\n.B vxctl\n" + RoffEscape("[--home DIR] COMMAND [ARGUMENTS] [OPTIONS]") +
           "\n.SH DESCRIPTION\n" + RoffEscape(app.get_description()) +
-          ": it defines jobs in the store of a Vantorix home, reads and writes the store, "
-          "moves keys and jobs as .reg and job list files, commands the running service "
-          "vxsvc through its mailbox, and serves the web console. Every command takes "
+          ": it defines jobs in the store of a Vantorix home and runs and holds them through "
+          "the running service vxsvc (job), shows and commands the service through its "
+          "mailbox (service), reads and writes the store and moves keys as .reg files "
+          "(store), and serves the web console (console). Every command takes "
           "\\fB\\-h\\fR for its own help.\n"
           ".SH OPTIONS\n" +
           OptionItems(tree.front(), true) + ".SH COMMANDS\n";

@@ -16,6 +16,7 @@
 #include "service/mainform.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/config_source.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -105,7 +106,8 @@ class StartRecorder {
         why = WindowOpened(store, record.JobName, now) ? "time window opened" : "run late";
         break;
       case StartReason::kCustomTime: {
-        std::string n = std::to_string(store.ReadNumber(record.JobName, "iCustomTimeHourMin", 0));
+        std::string n =
+            std::to_string(ReadValue(store, record.JobName, values::kCustomTimeHourMin));
         switch (record.CustomTimeType) {
           case 1:
             why = "listed minute";

@@ -19,7 +19,7 @@ enum CtlExit : int {
   kExitStoreError = 3,
 };
 
-// The "vxctl reg" commands on the hives of one home. Each writes its result to
+// The "vxctl store" commands on the hives of one home. Each writes its result to
 // `out`, its errors to `err`, and returns a CtlExit code. KEY texts carry a hive
 // prefix (HKLM\..., HKEY_LOCAL_MACHINE\...).
 class RegCommands {

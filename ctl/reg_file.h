@@ -2,8 +2,8 @@
 #define VANTORIX_CTL_REG_FILE_H_
 
 // The .reg text format of regedit, so that job definitions move between a
-// Windows machine and this one. A pure codec: `vxctl reg import` applies a
-// parse result to the store in one transaction, `vxctl reg export` formats what
+// Windows machine and this one. A pure codec: `vxctl store import` applies a
+// parse result to the store in one transaction, `vxctl store export` formats what
 // it read from the store.
 //
 // Reading:

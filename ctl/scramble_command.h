@@ -8,7 +8,7 @@
 
 namespace vx {
 
-// "vxctl scramble TEXT [--set KEY NAME]": the stored form of a password, made
+// "vxctl store scramble TEXT [--set KEY NAME]": the stored form of a password, made
 // with the scramble settings of the store the service uses (plain text in INI
 // mode), printed or written as a REG_SZ value. A stored form with a NUL byte
 // is refused, as a text value ends there; printed, CR and LF are refused too.

@@ -1,6 +1,8 @@
-// vxctl: the administrator's tool for a Vantorix home: the job editor (job,
-// check, plan, values), reads and writes of the store, .reg and job list files,
-// commands for the running service, and the web console (serve).
+// vxctl: the administrator's tool for a Vantorix home, nouns first: job
+// (definitions, job list files, and run/hold/release through the running
+// service), service (its state and commands for it), store (reads and writes,
+// .reg files, stored passwords), console (the web console), and plan, check,
+// values. The names it had before stay as hidden aliases (old_command_names).
 
 #include <CLI/CLI.hpp>
 
@@ -17,17 +19,19 @@
 #include "ctl/job_group_target.h"
 #include "ctl/mailbox_client.h"
 #include "ctl/man_page.h"
+#include "ctl/old_command_names.h"
 #include "ctl/plan_command.h"
 #include "ctl/reg_commands.h"
 #include "ctl/scramble_command.h"
+#include "ctl/values_page.h"
 #include "platform/clock.h"
 #include "platform/core_dump_guard.h"
 #include "platform/hive_set.h"
 #include "platform/home_dir.h"
 #include "platform/secret_input.h"
-#include "runtime/value_catalogue.h"
 #include "store/config_source.h"
 #include "store/number_text.h"
+#include "store/value_catalogue.h"
 #include "vantorix_version.h"
 
 int main(int argc, char** argv) {
@@ -53,100 +57,21 @@ int main(int argc, char** argv) {
                         })
       ->group("");
 
-  CLI::App* reg = app.add_subcommand("reg", "Read and write the configuration store");
-  reg->require_subcommand(1);
-  std::string key, name, value, file, type = "REG_SZ";
-  bool regedit4 = false;
-
-  CLI::App* get = reg->add_subcommand("get", "Print one value");
-  get->add_option("KEY", key)->required();
-  get->add_option("NAME", name)->required();
-
-  CLI::App* set = reg->add_subcommand("set", "Write one value");
-  set->add_option("KEY", key)->required();
-  set->add_option("NAME", name)->required();
-  set->add_option("VALUE", value)->required();
-  set->add_option("--type", type, "REG_SZ (default), REG_EXPAND_SZ or REG_DWORD")
-      ->check(CLI::IsMember({"REG_SZ", "REG_EXPAND_SZ", "REG_DWORD"}));
-
-  CLI::App* remove = reg->add_subcommand("delete", "Delete a value, or a key with its whole tree");
-  remove->add_option("KEY", key)->required();
-  CLI::Option* remove_name = remove->add_option("NAME", name);
-
-  CLI::App* list = reg->add_subcommand("list", "List a key's subkeys and values");
-  list->add_option("KEY", key)->required();
-
-  CLI::App* export_cmd = reg->add_subcommand("export", "Write a key's tree as a .reg file");
-  export_cmd->add_option("KEY", key)->required();
-  export_cmd->add_option("FILE", file, "File to write, - for standard output")->required();
-  export_cmd->add_flag("--regedit4", regedit4, "Write the 8-bit REGEDIT4 format");
-
-  CLI::App* import_cmd = reg->add_subcommand("import", "Apply a .reg file, all of it or nothing");
-  import_cmd->add_option("FILE", file, "File to read, - for standard input")->required();
-
-  CLI::App* scramble = app.add_subcommand(
-      "scramble",
-      "Print the stored form of the password read from standard input, as the service reads it "
-      "back");
-  // Taken only to refuse it: a password among the arguments is in /proc/PID/cmdline for
-  // everybody to read.
-  std::vector<std::string> password_argument;
-  std::vector<std::string> set_target;
-  scramble->add_option("TEXT", password_argument)->group("");
-  scramble->add_option("--set", set_target, "KEY NAME: write it into the store instead")
-      ->expected(2);
-
   // Commands for the running service, through its outside-control mailbox.
   int timeout_s = 10;
   std::string job, value_name, data;
   vx::MailboxCommand mailbox;
-  auto service_command = [&](const char* name, const char* help, int action) {
-    CLI::App* sub = app.add_subcommand(name, help);
+  auto mailbox_command = [&](CLI::App* parent, const char* name, const char* help, int action) {
+    CLI::App* sub = parent->add_subcommand(name, help);
     sub->add_option("--timeout", timeout_s, "Seconds to wait for the service (default 10)");
     sub->callback([&mailbox, action] { mailbox.action = action; });
     return sub;
   };
-  service_command("suspend", "Start no jobs until resume", 2);
-  service_command("resume", "Start jobs again", 3);
-  service_command("run", "Start a job now", 4)->add_option("JOB", job)->required();
-  service_command("hold", "Hold a job", 5)->add_option("JOB", job)->required();
-  service_command("release", "Release a held job", 6)->add_option("JOB", job)->required();
-  service_command("delete", "Delete a job from the store", 7)->add_option("JOB", job)->required();
-  service_command("load", "Import a job list save file into the current group", 8)
-      ->add_option("FILE", job)
-      ->required();
-  CLI::App* set_job =
-      service_command("set-job", "Change a job value (s/i/b by its first letter)", 9);
-  set_job->add_option("JOB", job)->required();
-  set_job->add_option("NAME", value_name)->required();
-  set_job->add_option("VALUE", data)->required();
-  CLI::App* set_config =
-      service_command("set-config", "Change a global setting and reload them", 10);
-  set_config->add_option("NAME", value_name)->required();
-  set_config->add_option("VALUE", data)->required();
-  CLI::App* log = service_command("log", "Write a line to the job log", 11);
-  log->add_option("--job", job, "Job name for the line's job column");
-  log->add_option("TEXT", data)->required();
-  service_command("group", "Switch the job group (at the next rebuild)", 12)
-      ->add_option("NAME", job)
-      ->required();
-
-  CLI::App* import_jobs =
-      app.add_subcommand("import", "Import a job list save file into the store");
-  std::string jobs_file;
-  bool replace = false;
-  import_jobs->add_option("FILE", jobs_file)->required();
-  import_jobs->add_flag("--replace", replace, "Erase a job that exists before importing it");
-  CLI::App* export_jobs =
-      app.add_subcommand("export-jobs", "Write the current group as a job list save file");
-  export_jobs->add_option("FILE", jobs_file)->required();
-  CLI::App* status = app.add_subcommand("status", "Show the service and its jobs");
   bool json = false;
-  status->add_flag("--json", json, "One JSON object, for scripts");
 
-  // The job editor: job definitions without the service.
-  CLI::App* job_cmd =
-      app.add_subcommand("job", "Define jobs: list, show, add, set, unset, copy, rename, remove");
+  // Jobs: their definitions in the store, job list files, and starts and holds
+  // through the running service.
+  CLI::App* job_cmd = app.add_subcommand("job", "Define, import, run and hold jobs");
   job_cmd->require_subcommand(1);
   std::string new_name;
   bool force = false;
@@ -188,11 +113,101 @@ int main(int argc, char** argv) {
   }
   CLI::App* job_remove = job_cmd->add_subcommand("remove", "Remove a job");
   job_remove->add_option("NAME", job)->required();
+  CLI::App* import_jobs =
+      job_cmd->add_subcommand("import", "Import a job list save file into the store");
+  std::string jobs_file;
+  bool replace = false;
+  import_jobs->add_option("FILE", jobs_file)->required();
+  import_jobs->add_flag("--replace", replace, "Erase a job that exists before importing it");
+  CLI::App* export_jobs =
+      job_cmd->add_subcommand("export", "Write the current group as a job list save file");
+  export_jobs->add_option("FILE", jobs_file)->required();
+  // These need the running service, and say so when it is not there.
+  for (auto [name, help, action] : {std::tuple{"run", "Start a job now (the service must run)", 4},
+                                    {"hold", "Hold a job (the service must run)", 5},
+                                    {"release", "Release a held job (the service must run)", 6}}) {
+    mailbox_command(job_cmd, name, help, action)->add_option("JOB", job)->required();
+  }
 
-  CLI::App* check =
-      app.add_subcommand("check", "Find faults in the jobs of the group (exit 1 with findings)");
-  check->add_option("--job", job, "Only this job");
-  check->add_flag("--json", json, "A JSON array, for scripts");
+  CLI::App* service = app.add_subcommand("service", "The running service: its state and commands");
+  service->require_subcommand(1);
+  CLI::App* status = service->add_subcommand("status", "Show the service and its jobs");
+  status->add_flag("--json", json, "One JSON object, for scripts");
+  mailbox_command(service, "suspend", "Start no jobs until resume", 2);
+  mailbox_command(service, "resume", "Start jobs again", 3);
+  mailbox_command(service, "group", "Switch the job group (at the next rebuild)", 12)
+      ->add_option("NAME", job)
+      ->required();
+  CLI::App* reload =
+      mailbox_command(service, "reload",
+                      "Change a global setting and have the service read its settings again", 10);
+  reload->add_option("NAME", value_name)->required();
+  reload->add_option("VALUE", data)->required();
+  CLI::App* log = mailbox_command(service, "log", "Write a line to the job log", 11);
+  log->add_option("--job", job, "Job name for the line's job column");
+  log->add_option("TEXT", data)->required();
+
+  CLI::App* store = app.add_subcommand("store", "Read and write the configuration store");
+  store->require_subcommand(1);
+  std::string key, name, value, file, type = "REG_SZ";
+  bool regedit4 = false;
+
+  CLI::App* get = store->add_subcommand("get", "Print one value");
+  get->add_option("KEY", key)->required();
+  get->add_option("NAME", name)->required();
+
+  CLI::App* set = store->add_subcommand("set", "Write one value");
+  set->add_option("KEY", key)->required();
+  set->add_option("NAME", name)->required();
+  set->add_option("VALUE", value)->required();
+  set->add_option("--type", type, "REG_SZ (default), REG_EXPAND_SZ or REG_DWORD")
+      ->check(CLI::IsMember({"REG_SZ", "REG_EXPAND_SZ", "REG_DWORD"}));
+
+  CLI::App* remove =
+      store->add_subcommand("delete", "Delete a value, or a key with its whole tree");
+  remove->add_option("KEY", key)->required();
+  CLI::Option* remove_name = remove->add_option("NAME", name);
+
+  CLI::App* list = store->add_subcommand("list", "List a key's subkeys and values");
+  list->add_option("KEY", key)->required();
+
+  CLI::App* export_cmd = store->add_subcommand("export", "Write a key's tree as a .reg file");
+  export_cmd->add_option("KEY", key)->required();
+  export_cmd->add_option("FILE", file, "File to write, - for standard output")->required();
+  export_cmd->add_flag("--regedit4", regedit4, "Write the 8-bit REGEDIT4 format");
+
+  CLI::App* import_cmd = store->add_subcommand("import", "Apply a .reg file, all of it or nothing");
+  import_cmd->add_option("FILE", file, "File to read, - for standard input")->required();
+
+  CLI::App* scramble = store->add_subcommand(
+      "scramble",
+      "Print the stored form of the password read from standard input, as the service reads it "
+      "back");
+  // Taken only to refuse it: a password among the arguments is in /proc/PID/cmdline for
+  // everybody to read.
+  std::vector<std::string> password_argument;
+  std::vector<std::string> set_target;
+  scramble->add_option("TEXT", password_argument)->group("");
+  scramble->add_option("--set", set_target, "KEY NAME: write it into the store instead")
+      ->expected(2);
+
+  CLI::App* console = app.add_subcommand("console", "The web console and /metrics");
+  console->require_subcommand(1);
+  CLI::App* serve = console->add_subcommand("serve", "Serve the web console and /metrics");
+  vx::ServeOptions serve_options;
+  serve->add_option("--listen", serve_options.listen,
+                    std::string("ADDR:PORT to listen on (default ") + vx::kDefaultListen + ")");
+  CLI::Option* tls_cert =
+      serve->add_option("--tls-cert", serve_options.tls_cert, "PEM certificate for HTTPS");
+  CLI::Option* tls_key = serve->add_option("--tls-key", serve_options.tls_key, "Its PEM key");
+  tls_cert->needs(tls_key);
+  tls_key->needs(tls_cert);
+  serve->add_option("--host-name", serve_options.host_names,
+                    "A name the console is reached by besides the listen address (repeatable)");
+  serve->add_flag("--insecure-http", serve_options.insecure_http,
+                  "Allow plain HTTP on an address beyond this machine");
+  CLI::App* set_password = console->add_subcommand(
+      "set-password", "Read the console password from standard input and keep its hash");
 
   CLI::App* plan = app.add_subcommand("plan", "Show the starts the scheduler would make");
   std::string from_text;
@@ -206,22 +221,10 @@ int main(int argc, char** argv) {
   plan->add_option("--job", job, "Only this job's starts");
   plan->add_flag("--json", json, "One JSON object, for scripts");
 
-  CLI::App* serve = app.add_subcommand("serve", "Serve the web console and /metrics");
-  vx::ServeOptions serve_options;
-  bool set_password = false;
-  serve->add_option("--listen", serve_options.listen,
-                    std::string("ADDR:PORT to listen on (default ") + vx::kDefaultListen + ")");
-  CLI::Option* tls_cert =
-      serve->add_option("--tls-cert", serve_options.tls_cert, "PEM certificate for HTTPS");
-  CLI::Option* tls_key = serve->add_option("--tls-key", serve_options.tls_key, "Its PEM key");
-  tls_cert->needs(tls_key);
-  tls_key->needs(tls_cert);
-  serve->add_option("--host-name", serve_options.host_names,
-                    "A name the console is reached by besides the listen address (repeatable)");
-  serve->add_flag("--insecure-http", serve_options.insecure_http,
-                  "Allow plain HTTP on an address beyond this machine");
-  serve->add_flag("--set-password", set_password,
-                  "Read the console password from standard input and keep its hash");
+  CLI::App* check =
+      app.add_subcommand("check", "Find faults in the jobs of the group (exit 1 with findings)");
+  check->add_option("--job", job, "Only this job");
+  check->add_flag("--json", json, "A JSON array, for scripts");
 
   CLI::App* values = app.add_subcommand("values", "The catalogue of store values");
   bool markdown = false;
@@ -231,7 +234,11 @@ int main(int argc, char** argv) {
       ->excludes("--markdown");
 
   try {
-    app.parse(argc, argv);
+    std::vector<std::string> args =
+        vx::WithNewCommandNames(std::vector<std::string>(argv, argv + argc));
+    // CLI11 takes the arguments in reverse order, without the program name.
+    std::vector<std::string> reversed(args.rbegin(), args.rend() - 1);
+    app.parse(reversed);
   } catch (const CLI::ParseError& error) {
     int code = app.exit(error);
     return code == 0 ? vx::kExitOk : vx::kExitUsage;
@@ -255,17 +262,18 @@ int main(int argc, char** argv) {
     std::cerr << "vxctl: cannot use home " << error << "\n";
     return vx::kExitUsage;
   }
-  if (serve->parsed()) {
+  if (serve->parsed() || set_password->parsed()) {
     // The console holds the sessions and reads the password; nobody else may read its memory.
     if (!vx::KeepOutOfCoreDumps()) std::cerr << "vxctl: cannot keep out of core dumps\n";
-    return set_password ? vx::SetPasswordCommand(home, std::cout, std::cerr)
-                        : vx::ServeCommand(home, serve_options, std::cout, std::cerr);
+    return set_password->parsed() ? vx::SetPasswordCommand(home, std::cout, std::cerr)
+                                  : vx::ServeCommand(home, serve_options, std::cout, std::cerr);
   }
   vx::HiveSet hives(home);
   if (mailbox.action != 0) {
     mailbox.job_name = job;
     mailbox.param = value_name;
-    if (mailbox.action == 9 || mailbox.action == 10) {
+    mailbox.needs_running_service = job_cmd->parsed();
+    if (mailbox.action == 10) {
       if (value_name.empty()) {
         std::cerr << "vxctl: a value name is needed\n";
         return vx::kExitUsage;

@@ -8,31 +8,34 @@
 #include "platform/command_line.h"
 #include "runtime/job_loader.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
 
 constexpr int kMaxListEntries = 256;
 
-// The value names of the outcome's set.
+// The values of the outcome's set.
 struct ActionSet {
-  const char* code;
-  const char* file;
-  const char* list;
-  const char* use_var;
-  const char* var_name;
-  const char* var_bool;
-  const char* var_int;
-  const char* var_str;
-  const char* inc_dec;
+  NumberHandle code;
+  TextHandle file;
+  TextListHandle list;
+  FlagHandle use_var;
+  TextHandle var_name;
+  FlagHandle var_bool;
+  NumberHandle var_int;
+  TextHandle var_str;
+  NumberHandle inc_dec;
 };
 
-constexpr ActionSet kSuccessSet = {"iPostSuccessCode", "sPostSuccessFile", "sPostSuccList",
-                                   "bPostSuccUseVar",  "sPostSuccVarName", "bPostSuccVarBool",
-                                   "iPostSuccVarInt",  "sPostSuccVarStr",  "iPostSuccIncDec"};
-constexpr ActionSet kFailureSet = {"iPostFailCode",   "sPostFailFile",    "sPostFailList",
-                                   "bPostFailUseVar", "sPostFailVarName", "bPostFailVarBool",
-                                   "iPostFailVarInt", "sPostFailVarStr",  "iPostFailIncDec"};
+constexpr ActionSet kSuccessSet = {
+    values::kPostSuccessCode, values::kPostSuccessFile, values::kPostSuccList,
+    values::kPostSuccUseVar,  values::kPostSuccVarName, values::kPostSuccVarBool,
+    values::kPostSuccVarInt,  values::kPostSuccVarStr,  values::kPostSuccIncDec};
+constexpr ActionSet kFailureSet = {
+    values::kPostFailCode,   values::kPostFailFile,    values::kPostFailList,
+    values::kPostFailUseVar, values::kPostFailVarName, values::kPostFailVarBool,
+    values::kPostFailVarInt, values::kPostFailVarStr,  values::kPostFailIncDec};
 
 void Debug(ServiceContext& context, const std::string& message, const std::string& job) {
   if (context.debug()) context.log.Log(message, job);
@@ -78,7 +81,7 @@ void StartNextDemandJob(ServiceContext& context, TBrellRegIniFile& store, int sl
   std::string idx = "Debug:  (idx " + std::to_string(slot) + "), next job: ";
   for (size_t i = own + 1; i < context.descriptors.size(); ++i) {
     std::string name = context.descriptors[i].substr(4);
-    if (store.ReadNumber(name, "iCustomTimeType", 0) != 5) {
+    if (ReadValue(store, name, values::kCustomTimeType) != 5) {
       Debug(context, idx + name + " not valid!", job);
       continue;
     }
@@ -99,7 +102,7 @@ void WorkThroughList(ServiceContext& context, TBrellRegIniFile& store, const Act
                      const std::string& job) {
   Debug(context, "Debug:  starting code to kickoff multiple jobs/programs..", job);
   for (int n = 0; n < kMaxListEntries; ++n) {
-    std::string entry = store.ReadText(job, set.list + std::to_string(n), "");
+    std::string entry = ReadValue(store, job, set.list, n);
     if (entry.empty()) return;
     if (entry.compare(0, 4, "Job:") == 0) {
       StartJob(context, job, entry.size() > 5 ? entry.substr(5) : "", std::to_string(n));
@@ -111,7 +114,7 @@ void WorkThroughList(ServiceContext& context, TBrellRegIniFile& store, const Act
 
 void SetVariable(ServiceContext& context, TBrellRegIniFile& store, const ActionSet& set,
                  const std::string& job) {
-  std::string name = store.ReadText(job, set.var_name, "");
+  std::string name = ReadValue(store, job, set.var_name);
   Debug(context, "Debug:  starting code to set variable: " + name, job);
   if (name.empty()) return;
   TBrellRegIniFile variables(context.source, kRootKey);
@@ -120,32 +123,31 @@ void SetVariable(ServiceContext& context, TBrellRegIniFile& store, const ActionS
     Debug(context, "Debug:  Variable: " + name + " not valid in variable list", job);
     return;
   }
-  std::string index = std::to_string(*slot);
   std::string prefix = "Debug:  setting variable: " + name + " to: ";
-  switch (variables.ReadNumber("Variables", "VarType" + index, 0)) {
+  switch (ReadValue(variables, "Variables", values::kVariableType, *slot)) {
     case 0: {
-      bool value = store.ReadFlag(job, set.var_bool, true);
+      bool value = ReadValue(store, job, set.var_bool);
       Debug(context, prefix + BoolText(value), job);
-      variables.WriteFlag("Variables", "VarBool" + index, value);
+      variables.WriteFlag("Variables", EntryName(values::kVariableBool, *slot), value);
       break;
     }
     case 1: {
-      int32_t step = store.ReadNumber(job, set.inc_dec, 0);
-      int32_t value = store.ReadNumber(job, set.var_int, 0);
+      int32_t step = ReadValue(store, job, set.inc_dec);
+      int32_t value = ReadValue(store, job, set.var_int);
       if (step != 0) {
         // Integer variables wrap at 32 bits.
         value = static_cast<int32_t>(
-            static_cast<uint32_t>(variables.ReadNumber("Variables", "VarInt" + index, 0)) +
+            static_cast<uint32_t>(ReadValue(variables, "Variables", values::kVariableInt, *slot)) +
             static_cast<uint32_t>(step));
       }
-      variables.WriteNumber("Variables", "VarInt" + index, value);
+      variables.WriteNumber("Variables", EntryName(values::kVariableInt, *slot), value);
       Debug(context, prefix + std::to_string(value), job);
       break;
     }
     case 2: {
-      std::string value = store.ReadText(job, set.var_str, "");
+      std::string value = ReadValue(store, job, set.var_str);
       Debug(context, prefix + value, job);
-      variables.WriteText("Variables", "VarStr" + index, value);
+      variables.WriteText("Variables", EntryName(values::kVariableStr, *slot), value);
       break;
     }
     default:
@@ -159,14 +161,14 @@ void RunPostJobActions(ServiceContext& context, int slot, const std::string& job
                        bool success) {
   const ActionSet& set = success ? kSuccessSet : kFailureSet;
   TBrellRegIniFile store(context.source, context.JobGroupKey());
-  switch (store.ReadNumber(job_name, set.code, 0)) {
+  switch (ReadValue(store, job_name, set.code)) {
     case 1:
       Debug(context, "Debug:  starting code to kickoff a specified job..", job_name);
-      StartJob(context, job_name, store.ReadText(job_name, set.file, ""), "");
+      StartJob(context, job_name, ReadValue(store, job_name, set.file), "");
       break;
     case 2:
       Debug(context, "Debug:  starting code to kickoff specified program..", job_name);
-      StartProgram(context, job_name, store.ReadText(job_name, set.file, ""), "");
+      StartProgram(context, job_name, ReadValue(store, job_name, set.file), "");
       break;
     case 3:
       StartNextDemandJob(context, store, slot, job_name);
@@ -177,24 +179,24 @@ void RunPostJobActions(ServiceContext& context, int slot, const std::string& job
     default:
       break;
   }
-  if (store.ReadFlag(job_name, set.use_var, false)) SetVariable(context, store, set, job_name);
+  if (ReadValue(store, job_name, set.use_var)) SetVariable(context, store, set, job_name);
 }
 
 bool PauseAfterFailure(ServiceContext& context, const std::string& job_name) {
   TBrellRegIniFile store(context.source, context.JobGroupKey());
-  if (!store.ReadFlag(job_name, "bPauseOnFail", false)) {
+  if (!ReadValue(store, job_name, values::kPauseOnFail)) {
     Debug(context, "Debug:  Job failed, Pause Job logic not invoked", job_name);
     return false;
   }
   Debug(context, "Debug:  Starting logic to Pause Job", job_name);
   // Only a job key that is still there: one removed while the job ran stays removed.
-  store.UpdateText(job_name, "iHold", "2");
+  store.UpdateText(job_name, values::kHold.name(), "2");
   return true;
 }
 
 bool RunAnotherJob(ServiceContext& context, const std::string& job_name) {
   TBrellRegIniFile store(context.source, context.JobGroupKey());
-  std::string target = store.ReadText(job_name, "sJobToRun", "");
+  std::string target = ReadValue(store, job_name, values::kJobToRun);
   bool started = StartRequest(context, target, StartKind::kNow);
   if (!started) {
     context.log.Log("Job  failed to invoke job " + target, job_name);

@@ -17,6 +17,7 @@
 #include "store/number_text.h"
 #include "store/safe_store_read.h"
 #include "store/storable.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -196,7 +197,7 @@ bool Import(ServiceContext& context, const std::string& path, bool replace, bool
   bool updated = false;
   const std::string count = std::to_string(list->jobs.size());
   for (const auto& [job, entries] : list->jobs) {
-    if (!SafeReadText(group, job, "sJobName", "").empty()) {
+    if (!SafeReadValue(group, job, values::kJobName).empty()) {
       if (replace) {
         group.EraseKey(job);
       } else {
@@ -228,7 +229,7 @@ bool Import(ServiceContext& context, const std::string& path, bool replace, bool
   *erase_group = false;
   // A merged file is kept: it still holds values that the store may not show as imported.
   TBrellRegIniFile config(context.source, kRootKey);
-  if (!updated && SafeReadFlag(config, kConfig, "bFileRefreshDelete", false)) {
+  if (!updated && SafeReadValue(config, kConfig, values::kFileRefreshDelete)) {
     std::optional<FileInfo> entry = StatLink(path);
     std::string error;
     if (entry && entry->kind != FileKind::kDirectory && !RemoveTree(path, &error)) {
@@ -248,11 +249,11 @@ bool ImportJobListFile(ServiceContext& context, const std::string& path, bool re
 
 void FileRefresh(ServiceContext& context) {
   TBrellRegIniFile store(context.source, kRootKey);
-  std::string pattern = SafeReadText(store, kConfig, "sFileRefreshFileName", "");
+  std::string pattern = SafeReadValue(store, kConfig, values::kFileRefreshFileName);
   Debug(context, "Debug: . File Refresh looking for: " + pattern);
   if (pattern.empty()) return;
-  bool erase_group = SafeReadFlag(store, kConfig, "bFileRefreshEraseReg", false);
-  bool replace = SafeReadFlag(store, kConfig, "bFileRefreshReplace", false);
+  bool erase_group = SafeReadValue(store, kConfig, values::kFileRefreshEraseReg);
+  bool replace = SafeReadValue(store, kConfig, values::kFileRefreshReplace);
   size_t slash = pattern.rfind('/');
   std::string prefix = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
   std::string name = pattern.substr(prefix.size());
@@ -275,17 +276,17 @@ void FileRefresh(ServiceContext& context) {
 
 void StartupImport(ServiceContext& context) {
   TBrellRegIniFile store(context.source, kRootKey);
-  std::string path = SafeReadText(store, kConfig, "sStartupFileName", "");
+  std::string path = SafeReadValue(store, kConfig, values::kStartupFileName);
   if (path.empty()) return;
-  bool once = SafeReadFlag(store, kConfig, "bLoadStartupFileOnce", true);
-  if (once && SafeReadFlag(store, kConfig, "bStartupFileLoaded", false)) return;
+  bool once = SafeReadValue(store, kConfig, values::kLoadStartupFileOnce);
+  if (once && SafeReadValue(store, kConfig, values::kStartupFileLoaded)) return;
   bool erase_group = false;
-  if (!Import(context, path, SafeReadFlag(store, kConfig, "bFileRefreshReplace", false),
+  if (!Import(context, path, SafeReadValue(store, kConfig, values::kFileRefreshReplace),
               &erase_group, nullptr)) {
     return;
   }
   Tell(context, path, "was imported at service start.");
-  if (once) store.WriteFlag(kConfig, "bStartupFileLoaded", true);
+  if (once) WriteValue(store, kConfig, values::kStartupFileLoaded, true);
 }
 
 }  // namespace vx

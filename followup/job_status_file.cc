@@ -7,6 +7,7 @@
 #include "runtime/job_loader.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/safe_store_read.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -79,9 +80,9 @@ std::vector<Section> AllJobs(const ServiceContext& context) {
 void WriteAfterChange(ServiceContext& context, const std::string& job_name, char digit,
                       char custom_time_type) {
   TBrellRegIniFile store(context.source, kRootKey);
-  if (!SafeReadFlag(store, "Config", "bWriteJobStatusFile", false)) return;
-  int32_t flag = SafeReadNumber(store, "Config", "iJobStatusFlag", 0);
-  std::string path = SafeReadText(store, "Config", "sJobStatusFile", "");
+  if (!SafeReadValue(store, "Config", values::kWriteJobStatusFile)) return;
+  int32_t flag = SafeReadValue(store, "Config", values::kJobStatusFlag);
+  std::string path = SafeReadValue(store, "Config", values::kJobStatusFile);
   if (path.empty()) return;
   if (flag == 0) {
     WriteSections(context, path, AllJobs(context));
@@ -178,8 +179,8 @@ bool WriteJobStatusFile(ServiceContext& context, const std::string& job_name,
 
 void WriteJobStatusFileAtStartOrStop(ServiceContext& context) {
   TBrellRegIniFile store(context.source, kRootKey);
-  if (!SafeReadFlag(store, "Config", "bWriteJSFileOnStartup", false)) return;
-  std::string path = SafeReadText(store, "Config", "sJobStatusFile", "");
+  if (!SafeReadValue(store, "Config", values::kWriteJSFileOnStartup)) return;
+  std::string path = SafeReadValue(store, "Config", values::kJobStatusFile);
   if (!path.empty()) WriteJobStatusFile(context, "", path);
 }
 

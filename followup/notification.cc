@@ -16,6 +16,7 @@
 #include "platform/syslog_socket.h"
 #include "platform/user_name.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -28,15 +29,14 @@ std::optional<std::string> VariableText(ServiceContext& context, const std::stri
   TBrellRegIniFile root(context.source, kRootKey);
   std::optional<int> slot = FindVariable(root, name);
   if (!slot) return std::nullopt;
-  std::string index = std::to_string(*slot);
   std::string prefix = "Variable \"" + name + "\" value is: ";
-  switch (root.ReadNumber("Variables", "VarType" + index, 0)) {
+  switch (ReadValue(root, "Variables", values::kVariableType, *slot)) {
     case 0:
-      return prefix + BoolText(root.ReadFlag("Variables", "VarBool" + index, true));
+      return prefix + BoolText(ReadValue(root, "Variables", values::kVariableBool, *slot));
     case 1:
-      return prefix + std::to_string(root.ReadNumber("Variables", "VarInt" + index, 0));
+      return prefix + std::to_string(ReadValue(root, "Variables", values::kVariableInt, *slot));
     case 2:
-      return prefix + root.ReadText("Variables", "VarStr" + index, "");
+      return prefix + ReadValue(root, "Variables", values::kVariableStr, *slot);
     default:
       return std::nullopt;
   }
@@ -48,20 +48,21 @@ std::string MessageBody(ServiceContext& context, TBrellRegIniFile& store, bool e
   std::string text = DateText(now) + " " + TimeText(now) + " Job: " + job +
                      (ended ? " ended " : " started ") +
                      "status:" + (success ? " successful " : " failed ");
-  const char* message_value = success
-                                  ? (ended ? "sNotifyMessageSuccEnd" : "sNotifyMessageSuccStart")
-                                  : (ended ? "sNotifyMessageFailEnd" : "sNotifyMessageFailStart");
-  std::string job_message = store.ReadText(job, message_value, "");
+  TextHandle message_value =
+      success ? (ended ? values::kNotifyMessageSuccEnd : values::kNotifyMessageSuccStart)
+              : (ended ? values::kNotifyMessageFailEnd : values::kNotifyMessageFailStart);
+  std::string job_message = ReadValue(store, job, message_value);
   if (!job_message.empty()) text += kParagraph + job_message;
-  if (store.ReadFlag(job, success ? "bNotShowSuccVar" : "bNotShowFailVar", false)) {
-    std::optional<std::string> variable =
-        VariableText(context, store.ReadText(job, success ? "sNotSuccVar" : "sNotFailVar", ""));
+  if (ReadValue(store, job, success ? values::kNotShowSuccVar : values::kNotShowFailVar)) {
+    std::optional<std::string> variable = VariableText(
+        context, ReadValue(store, job, success ? values::kNotSuccVar : values::kNotFailVar));
     if (variable) text += kParagraph + *variable;
   }
-  if (!success && store.ReadFlag(job, "bNotifyFailInfo", false) && !message.empty()) {
+  if (!success && ReadValue(store, job, values::kNotifyFailInfo) && !message.empty()) {
     text += kParagraph + message;
   }
-  std::string file = store.ReadText(job, success ? "sNotifyFileSucc" : "sNotifyFileFail", "");
+  std::string file =
+      ReadValue(store, job, success ? values::kNotifyFileSucc : values::kNotifyFileFail);
   if (!file.empty()) {
     std::optional<std::vector<std::string>> lines = ReadTextFileLines(file);
     if (lines && !lines->empty()) {
@@ -76,11 +77,11 @@ std::string MessageBody(ServiceContext& context, TBrellRegIniFile& store, bool e
 // nullopt when no transport was used.
 std::optional<bool> SendEmail(ServiceContext& context, TBrellRegIniFile& store, bool ended,
                               bool success, const std::string& message, const std::string& job) {
-  int32_t type = store.ReadNumber(job, "iNotifyType", 0);
-  bool starts = store.ReadFlag(job, "bNotifyStarts", false);
-  bool ends = store.ReadFlag(job, "bNotifyEnds", false);
-  bool startf = store.ReadFlag(job, "bNotifyStartf", false);
-  bool endf = store.ReadFlag(job, "bNotifyEndf", false);
+  int32_t type = ReadValue(store, job, values::kNotifyType);
+  bool starts = ReadValue(store, job, values::kNotifyStarts);
+  bool ends = ReadValue(store, job, values::kNotifyEnds);
+  bool startf = ReadValue(store, job, values::kNotifyStartf);
+  bool endf = ReadValue(store, job, values::kNotifyEndf);
   auto debug = [&](const std::string& line) {
     if (context.debug()) context.log.Log(line, job);
   };
@@ -91,14 +92,14 @@ std::optional<bool> SendEmail(ServiceContext& context, TBrellRegIniFile& store, 
 
   std::string text = MessageBody(context, store, ended, success, message, job);
   std::vector<std::string> recipients =
-      ReadNumberedList(store, job, success ? "sNotifyRecipSucc" : "sNotifyRecipFail");
+      ReadNumberedList(store, job, success ? values::kNotifyRecipSucc : values::kNotifyRecipFail);
   std::vector<std::string> attachments;
-  for (const std::string& path :
-       ReadNumberedList(store, job, success ? "sNotifyAttachSucc" : "sNotifyAttachFail")) {
+  for (const std::string& path : ReadNumberedList(
+           store, job, success ? values::kNotifyAttachSucc : values::kNotifyAttachFail)) {
     if (StatFile(path)) attachments.push_back(path);
   }
-  std::string subject = store.ReadText(job, success ? "sNotifySubjSucc" : "sNotifySubjFail",
-                                       "Automatic Email Notification");
+  std::string subject =
+      ReadValue(store, job, success ? values::kNotifySubjSucc : values::kNotifySubjFail);
   MailEnvironment env{context.source, *context.clock, *context.env, context.mail, context.pump};
   bool sent = false;
   switch (type) {
@@ -131,15 +132,15 @@ std::optional<bool> SendEmail(ServiceContext& context, TBrellRegIniFile& store, 
 void WriteEventLog(ServiceContext& context, TBrellRegIniFile& store, bool success,
                    const std::string& job) {
   TBrellRegIniFile root(context.source, kRootKey);
-  if (root.ReadNumber("Config", "iNTEventLogActive", 0) == 0) return;
-  if (!store.ReadFlag(job, "bWriteToEventLog", false)) return;
-  int32_t log_type = root.ReadNumber("Config", "iNTEventLogType", 0);
+  if (ReadValue(root, "Config", values::kNTEventLogActive) == 0) return;
+  if (!ReadValue(store, job, values::kWriteToEventLog)) return;
+  int32_t log_type = ReadValue(root, "Config", values::kNTEventLogType);
   if (success ? log_type != 0 && log_type != 1 : log_type != 0 && log_type != 2) return;
   std::string entry = "Job: " + job +
                       (success ? " completed successfully" : " completed with failure status") +
-                      " [event ID " + std::to_string(store.ReadNumber(job, "iEventLogId", 1)) +
+                      " [event ID " + std::to_string(ReadValue(store, job, values::kEventLogId)) +
                       ", category 0, " + (success ? "audit success" : "audit failure");
-  if (root.ReadFlag("Config", "bNTEventLogUser", false)) entry += ", user " + CurrentUserName();
+  if (ReadValue(root, "Config", values::kNTEventLogUser)) entry += ", user " + CurrentUserName();
   entry += "]";
   SendSyslog(context.mail.event_log_socket,
              success ? SyslogSeverity::kInfo : SyslogSeverity::kError, "Vantorix",
@@ -151,14 +152,14 @@ void WriteEventLog(ServiceContext& context, TBrellRegIniFile& store, bool succes
 bool SendNotification(ServiceContext& context, bool start, NotifyPhase phase, bool success,
                       const std::string& message, const std::string& job_name) {
   bool ended = phase == NotifyPhase::kRun && !start;
-  const char* phase_switch = phase == NotifyPhase::kPrestart ? "bNotifyonPrestart"
-                             : ended                         ? "bNotifyonEnd"
-                                                             : "bNotifyonStart";
+  FlagHandle phase_switch = phase == NotifyPhase::kPrestart ? values::kNotifyonPrestart
+                            : ended                         ? values::kNotifyonEnd
+                                                            : values::kNotifyonStart;
   TBrellRegIniFile root(context.source, kRootKey);
-  if (!root.ReadFlag("Email", phase_switch, true)) return false;
+  if (!ReadValue(root, "Email", phase_switch)) return false;
   TBrellRegIniFile store(context.source, context.JobGroupKey());
   std::optional<bool> sent;
-  if (store.ReadFlag(job_name, "bNotifyCode", false)) {
+  if (ReadValue(store, job_name, values::kNotifyCode)) {
     sent = SendEmail(context, store, ended, success, message, job_name);
     if (sent && context.settings.log_emails) {
       context.log.Log(

@@ -6,6 +6,7 @@
 #include "runtime/job_loader.h"
 #include "scheduling/job_list.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -17,13 +18,13 @@ bool WriteByKind(TBrellRegIniFile& target, const std::string& section, const std
                  TBrellRegIniFile& mailbox, const std::string& key) {
   switch (param[0]) {
     case 's':
-      target.WriteText(section, param, mailbox.ReadText(key, "sAPIsData", ""));
+      target.WriteText(section, param, ReadValue(mailbox, key, values::kAPIsData));
       return true;
     case 'i':
-      target.WriteNumber(section, param, mailbox.ReadNumber(key, "iAPIiData", 0));
+      target.WriteNumber(section, param, ReadValue(mailbox, key, values::kAPIiData));
       return true;
     case 'b':
-      target.WriteFlag(section, param, mailbox.ReadFlag(key, "bAPIbData", false));
+      target.WriteFlag(section, param, ReadValue(mailbox, key, values::kAPIbData));
       return true;
     default:
       return false;
@@ -32,7 +33,7 @@ bool WriteByKind(TBrellRegIniFile& target, const std::string& section, const std
 
 int32_t Carry(ServiceContext& context, const ServiceControl& control, int32_t action,
               TBrellRegIniFile& mailbox, const std::string& key) {
-  std::string name = mailbox.ReadText(key, "sAPIJobName", "");
+  std::string name = ReadValue(mailbox, key, values::kAPIJobName);
   bool needs_job = action == 4 || action == 5 || action == 6 || action == 7 || action == 9;
   if (needs_job && name.empty()) return kApiNoJobName;
   // Such a name is no job of the group: the command finds nothing to act on.
@@ -63,7 +64,7 @@ int32_t Carry(ServiceContext& context, const ServiceControl& control, int32_t ac
     }
     case 9: {
       if (DescriptorIndex(context, name) < 0) return kApiJobNotListed;
-      std::string param = mailbox.ReadText(key, "sAPIParam", "");
+      std::string param = ReadValue(mailbox, key, values::kAPIParam);
       if (param.empty()) return kApiNoParam;
       TBrellRegIniFile group(context.source, context.JobGroupKey());
       WriteByKind(group, name, param, mailbox, key);
@@ -71,7 +72,7 @@ int32_t Carry(ServiceContext& context, const ServiceControl& control, int32_t ac
       return kApiOk;
     }
     case 10: {
-      std::string param = mailbox.ReadText(key, "sAPIParam", "");
+      std::string param = ReadValue(mailbox, key, values::kAPIParam);
       if (param.empty()) return kApiNoParam;
       TBrellRegIniFile root(context.source, kRootKey);
       WriteByKind(root, kConfig, param, mailbox, key);
@@ -79,7 +80,7 @@ int32_t Carry(ServiceContext& context, const ServiceControl& control, int32_t ac
       return kApiOk;
     }
     case 11: {
-      std::string line = mailbox.ReadText(key, "sAPIsData", "");
+      std::string line = ReadValue(mailbox, key, values::kAPIsData);
       for (char& c : line) {
         if (c == '\r' || c == '\n') c = ' ';
       }
@@ -98,9 +99,9 @@ int32_t Carry(ServiceContext& context, const ServiceControl& control, int32_t ac
 
 void PollOutsideControl(ServiceContext& context, const ServiceControl& control) {
   TBrellRegIniFile mailbox(context.source, kRootKey);
-  if (!mailbox.ReadFlag(kConfig, "bAllowSvcAPIInterface", false)) return;
-  std::string key = mailbox.ReadText(kConfig, "SvcAPIInterface", "Svc API Interface");
-  int32_t action = mailbox.ReadNumber(key, "iAPIAction", 0);
+  if (!ReadValue(mailbox, kConfig, values::kAllowSvcAPIInterface)) return;
+  std::string key = ReadValue(mailbox, kConfig, values::kSvcAPIInterface);
+  int32_t action = ReadValue(mailbox, key, values::kAPIAction);
   if (action == 0) return;
   context.log.Log("Job  API Command. Action: " + std::to_string(action), "");
   int32_t error = kApiOk;
@@ -108,12 +109,12 @@ void PollOutsideControl(ServiceContext& context, const ServiceControl& control) 
     error = Carry(context, control, action, mailbox, key);
   } catch (const ERegistryException&) {
     // The command is answered all the same, so its sender is not left waiting.
-    mailbox.WriteNumber(key, "iAPIAction", 0);
-    mailbox.WriteNumber(key, "iLastError", kApiStoreError);
+    WriteValue(mailbox, key, values::kAPIAction, 0);
+    WriteValue(mailbox, key, values::kLastError, kApiStoreError);
     throw;
   }
-  mailbox.WriteNumber(key, "iAPIAction", 0);
-  mailbox.WriteNumber(key, "iLastError", error);
+  WriteValue(mailbox, key, values::kAPIAction, 0);
+  WriteValue(mailbox, key, values::kLastError, error);
 }
 
 }  // namespace vx

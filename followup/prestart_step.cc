@@ -10,15 +10,16 @@
 #include "platform/file_info.h"
 #include "runtime/drive_space.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
 
 bool DiskSpaceTest(ServiceContext& context, TBrellRegIniFile& store, const std::string& job) {
-  std::string subject = store.ReadText(job, "sDiskFreeDrive", "c");
+  std::string subject = ReadValue(store, job, values::kDiskFreeDrive);
   if (!NamesDrive(subject)) return true;
   bool is_letter = subject.front() != '/';
-  int32_t required = store.ReadNumber(job, "iDiskFreeMb", 10);
+  int32_t required = ReadValue(store, job, values::kDiskFreeMb);
   int64_t free_mb = FreeMegabytes(DriveRoot(context.source, subject));
   if (context.debug()) {
     std::string drive = is_letter ? subject.substr(0, 1) : subject;
@@ -30,8 +31,8 @@ bool DiskSpaceTest(ServiceContext& context, TBrellRegIniFile& store, const std::
 }
 
 bool FileTest(ServiceContext& context, TBrellRegIniFile& store, const std::string& job) {
-  int32_t mode = store.ReadNumber(job, "iPreFileFlag", 0);
-  std::string file = store.ReadText(job, "sPreStartFile", "");
+  int32_t mode = ReadValue(store, job, values::kPreFileFlag);
+  std::string file = ReadValue(store, job, values::kPreStartFile);
   std::optional<FileInfo> info = StatFile(file);
   bool exists = info && info->kind != FileKind::kDirectory;
   bool passed = true;
@@ -44,8 +45,8 @@ bool FileTest(ServiceContext& context, TBrellRegIniFile& store, const std::strin
 }
 
 bool DirectoryTest(ServiceContext& context, TBrellRegIniFile& store, const std::string& job) {
-  int32_t mode = store.ReadNumber(job, "iPreDirFlag", 0);
-  std::string dir = store.ReadText(job, "sPreDir", "");
+  int32_t mode = ReadValue(store, job, values::kPreDirFlag);
+  std::string dir = ReadValue(store, job, values::kPreDir);
   int count = DirectoryFileCount(dir);
   bool passed = true;
   if (mode == 0) passed = count <= 0;
@@ -59,30 +60,29 @@ bool DirectoryTest(ServiceContext& context, TBrellRegIniFile& store, const std::
 }
 
 bool VariableTest(ServiceContext& context, TBrellRegIniFile& store, const std::string& job) {
-  std::string name = store.ReadText(job, "sVarName", "");
+  std::string name = ReadValue(store, job, values::kVarName);
   if (name.empty()) return true;
-  int32_t mode = store.ReadNumber(job, "iVarEqual", 0);
-  bool want_bool = store.ReadFlag(job, "bVarBool", true);
-  int32_t want_int = store.ReadNumber(job, "iVarInt", 0);
-  std::string want_str = store.ReadText(job, "sVarStr", "");
+  int32_t mode = ReadValue(store, job, values::kVarEqual);
+  bool want_bool = ReadValue(store, job, values::kVarBool);
+  int32_t want_int = ReadValue(store, job, values::kVarInt);
+  std::string want_str = ReadValue(store, job, values::kVarStr);
   TBrellRegIniFile root(context.source, kRootKey);
   std::optional<int> slot = FindVariable(root, name);
   if (!slot) return true;
-  std::string index = std::to_string(*slot);
   bool equal;
-  switch (root.ReadNumber("Variables", "VarType" + index, 0)) {
+  switch (ReadValue(root, "Variables", values::kVariableType, *slot)) {
     case 0:
       if (context.debug()) {
         context.log.Log(
             "Debug:  prestart, checking variable: " + name + " to: " + BoolText(want_bool), job);
       }
-      equal = root.ReadFlag("Variables", "VarBool" + index, true) == want_bool;
+      equal = ReadValue(root, "Variables", values::kVariableBool, *slot) == want_bool;
       break;
     case 1:
-      equal = root.ReadNumber("Variables", "VarInt" + index, 0) == want_int;
+      equal = ReadValue(root, "Variables", values::kVariableInt, *slot) == want_int;
       break;
     case 2:
-      equal = root.ReadText("Variables", "VarStr" + index, "") == want_str;
+      equal = ReadValue(root, "Variables", values::kVariableStr, *slot) == want_str;
       break;
     default:
       return true;
@@ -100,11 +100,11 @@ PrestartResult RunPrestartStep(ServiceContext& context, const std::string& job_n
   if (context.debug())
     context.log.Log("Debug:  Prestart: Checking for prestart activities.", job_name);
 
-  if (store.ReadFlag(job_name, "bCheckStartDir", false)) {
+  if (ReadValue(store, job_name, values::kCheckStartDir)) {
     if (context.debug()) {
       context.log.Log("Debug:  Prestart: Checking set start directory flag.", job_name);
     }
-    std::string dir = store.ReadText(job_name, "sStartDir", "");
+    std::string dir = ReadValue(store, job_name, values::kStartDir);
     if (!dir.empty()) {
       result.start_directory = dir;
       if (context.debug())
@@ -117,16 +117,16 @@ PrestartResult RunPrestartStep(ServiceContext& context, const std::string& job_n
       }
     }
   }
-  if (store.ReadFlag(job_name, "bCheckDiskFree", false)) {
+  if (ReadValue(store, job_name, values::kCheckDiskFree)) {
     result.disk_space = DiskSpaceTest(context, store, job_name);
   }
-  if (store.ReadFlag(job_name, "bCheckFileExist", false)) {
+  if (ReadValue(store, job_name, values::kCheckFileExist)) {
     result.file = FileTest(context, store, job_name);
   }
-  if (store.ReadFlag(job_name, "bPreCheckDirContent", false)) {
+  if (ReadValue(store, job_name, values::kPreCheckDirContent)) {
     result.directory = DirectoryTest(context, store, job_name);
   }
-  if (store.ReadFlag(job_name, "bCheckVariable", false)) {
+  if (ReadValue(store, job_name, values::kCheckVariable)) {
     result.variable = VariableTest(context, store, job_name);
   }
   return result;

@@ -2,6 +2,7 @@
 
 #include "runtime/job_loader.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -11,7 +12,7 @@ void MarkToRun(ServiceContext& context, TList& record, StartKind kind) {
   record.PrestartCountdown = 0;
   if (kind != StartKind::kNow) {
     TBrellRegIniFile store(context.source, context.JobGroupKey());
-    record.PrestartCountdown = store.ReadNumber(record.JobName, "iPreStartDelay", 0);
+    record.PrestartCountdown = ReadValue(store, record.JobName, values::kPreStartDelay);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/reg_value.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/registry.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -97,46 +98,46 @@ TerminationResult RunTerminationTests(ServiceContext& context, const std::string
   TerminationResult result;
   std::array<TestOutcome, 4> tests;
 
-  if (store.ReadFlag(job, "bUseErrLevel", false)) {
+  if (ReadValue(store, job, values::kUseErrLevel)) {
     tests[0].in_force = true;
-    tests[0].met = ExitCodeMet(exit_code, store.ReadNumber(job, "iErrLevEqual", 0),
-                               store.ReadNumber(job, "iErrLevValue", 0));
+    tests[0].met = ExitCodeMet(exit_code, ReadValue(store, job, values::kErrLevEqual),
+                               ReadValue(store, job, values::kErrLevValue));
     result.message = "errorlevel test: " + std::to_string(exit_code);
   }
 
-  if (store.ReadFlag(job, "bUseFileExist", false)) {
-    const bool want_exist = store.ReadFlag(job, "bFileExExist", true);
-    const std::string file = store.ReadText(job, "sFileExFileName", "");
+  if (ReadValue(store, job, values::kUseFileExist)) {
+    const bool want_exist = ReadValue(store, job, values::kFileExExist);
+    const std::string file = ReadValue(store, job, values::kFileExFileName);
     tests[1].in_force = true;
     tests[1].met = FileExists(file) == want_exist;
     result.message = "file test: " + file + (want_exist ? " found" : " not found");
   }
 
-  if (store.ReadFlag(job, "bUseIniKey", false)) {
-    const std::string key = store.ReadText(job, "sKeyName", "");
-    const std::string expected = store.ReadText(job, "sKeyValue", "");
-    const IniFile ini(store.ReadText(job, "sIniFileName", ""));
+  if (ReadValue(store, job, values::kUseIniKey)) {
+    const std::string key = ReadValue(store, job, values::kKeyName);
+    const std::string expected = ReadValue(store, job, values::kKeyValue);
+    const IniFile ini(ReadValue(store, job, values::kIniFileName));
     const std::string read =
-        ini.ReadString(store.ReadText(job, "sSectionName", ""), key, kMissingMarker);
+        ini.ReadString(ReadValue(store, job, values::kSectionName), key, kMissingMarker);
     tests[2].in_force = true;
-    tests[2].met = TextMet(read, expected, store.ReadFlag(job, "bIniFileEqual", true));
+    tests[2].met = TextMet(read, expected, ReadValue(store, job, values::kIniFileEqual));
     result.message = "ini key test: " + key + " for: " + expected;
   }
 
-  if (store.ReadFlag(job, "bUseRegKey", false)) {
+  if (ReadValue(store, job, values::kUseRegKey)) {
     const std::optional<Hive> root =
-        RegistryRoot(context.source, store.ReadNumber(job, "iRegKeySection", 1));
+        RegistryRoot(context.source, ReadValue(store, job, values::kRegKeySection));
     RegistryProbe registry(context.source.hives);
     if (root) registry.SetRoot(*root);
-    if (root && registry.OpenPath(store.ReadText(job, "sRegKeyPath", ""), false)) {
-      const std::string name = store.ReadText(job, "sRegKeyValue", "");
-      const std::string expected = store.ReadText(job, "sRegKeyString", "");
-      const int32_t type = store.ReadNumber(job, "iRegKeyType", 0);
+    if (root && registry.OpenPath(ReadValue(store, job, values::kRegKeyPath), false)) {
+      const std::string name = ReadValue(store, job, values::kRegKeyValue);
+      const std::string expected = ReadValue(store, job, values::kRegKeyString);
+      const int32_t type = ReadValue(store, job, values::kRegKeyType);
       tests[3].in_force = true;
       if (type >= 0 && type <= 2) {
         const std::string read =
-            registry.ReadTextOrMarker(store.ReadText(job, "sRegKeyName", ""), name);
-        tests[3].met = TextMet(read, expected, store.ReadFlag(job, "bRegKeyEqual", true));
+            registry.ReadTextOrMarker(ReadValue(store, job, values::kRegKeyName), name);
+        tests[3].met = TextMet(read, expected, ReadValue(store, job, values::kRegKeyEqual));
       }
       result.message = "ini key test: " + name + " for: " + expected;
     }
@@ -149,8 +150,8 @@ TerminationResult RunTerminationTests(ServiceContext& context, const std::string
     met_any = met_any || test.met;
     met_all = met_all && test.met;
   }
-  const bool success_when_met = store.ReadFlag(job, "bErrLevSuccess", true);
-  switch (store.ReadNumber(job, "iWhichCriteria", 0)) {
+  const bool success_when_met = ReadValue(store, job, values::kErrLevSuccess);
+  switch (ReadValue(store, job, values::kWhichCriteria)) {
     case 0:
       result.success = met_any ? success_when_met : !success_when_met;
       break;

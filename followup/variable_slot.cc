@@ -1,4 +1,5 @@
 #include "followup/variable_slot.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -9,7 +10,7 @@ constexpr int kMaxVariables = 256;
 
 std::optional<int> FindVariable(TBrellRegIniFile& root, const std::string& name) {
   for (int n = 0; n < kMaxVariables; ++n) {
-    std::string entry = root.ReadText("Variables", "VarName" + std::to_string(n), "");
+    std::string entry = ReadValue(root, "Variables", values::kVariableName, n);
     if (entry.empty()) return std::nullopt;
     if (entry == name) return n;
   }

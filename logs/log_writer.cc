@@ -8,6 +8,7 @@
 #include "platform/outside_text.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/safe_store_read.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -20,15 +21,14 @@ struct DebugTarget {
 };
 
 DebugTarget ReadDebugTarget(TBrellRegIniFile& store, const std::string& home) {
-  return {LogFilePath(SafeReadText(store, kConfig, "sDebugFile", kDefaultDebugLog),
-                      kDefaultDebugLog, home),
-          SafeReadFlag(store, kConfig, "bSaveDebug", false)};
+  return {LogFilePath(SafeReadValue(store, kConfig, values::kDebugFile), kDefaultDebugLog, home),
+          SafeReadValue(store, kConfig, values::kSaveDebug)};
 }
 
 // The system id, or nullopt when bUseSystemId is off.
 std::optional<std::string> ReadSystemId(TBrellRegIniFile& store) {
-  if (!SafeReadFlag(store, kConfig, "bUseSystemId", false)) return std::nullopt;
-  return SafeReadText(store, kConfig, "sSystemId", "");
+  if (!SafeReadValue(store, kConfig, values::kUseSystemId)) return std::nullopt;
+  return SafeReadValue(store, kConfig, values::kSystemId);
 }
 
 std::string Stamp(Clock* clock) {
@@ -58,7 +58,7 @@ void LogWriter::Log(std::string_view message, std::string_view job_name) {
     write = target.save;
   } else {
     std::string stored =
-        log_file_.empty() ? SafeReadText(store, kConfig, "sLogFile", kDefaultJobLog) : log_file_;
+        log_file_.empty() ? SafeReadValue(store, kConfig, values::kLogFile) : log_file_;
     path = LogFilePath(stored, kDefaultJobLog, home_);
   }
   std::optional<std::string> system_id = ReadSystemId(store);

@@ -8,6 +8,7 @@
 #include "platform/outside_text.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/safe_store_read.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -65,24 +66,24 @@ const OperationLogWriter::Settings& OperationLogWriter::SettingsFor(Hive hive,
   StoreSource settings_source = source_;
   settings_source.hive = hive;
   TBrellRegIniFile store(settings_source, base_path);
-  auto flag = [&](const char* name) { return SafeReadFlag(store, kConfig, name, false); };
+  auto flag = [&](FlagHandle value) { return SafeReadValue(store, kConfig, value); };
   Settings settings;
   settings.hive = hive;
   settings.base_path = base_path;
-  settings.log_files = flag("bFTPLogDoFile");
-  settings.log_ftp = flag("bFTPLogDoFTP");
-  settings.path = LogFilePath(SafeReadText(store, kConfig, "sFTPLogFile", kDefaultFileOperationLog),
+  settings.log_files = flag(values::kFTPLogDoFile);
+  settings.log_ftp = flag(values::kFTPLogDoFTP);
+  settings.path = LogFilePath(SafeReadValue(store, kConfig, values::kFTPLogFile),
                               kDefaultFileOperationLog, home_);
-  settings.delimiter = Delimiter(SafeReadNumber(store, kConfig, "iFTPLogDelim", 0));
-  settings.date = flag("bFTPLogDate");
-  settings.system_id_on = flag("bFtpLogSysId");
-  if (settings.system_id_on) settings.system_id = SafeReadText(store, kConfig, "sSystemId", "");
-  settings.job_name = flag("bFTPLogJobName");
-  settings.operation = flag("bFTPLogOpType");
-  settings.source = flag("bFTPLogSource");
-  settings.target = flag("bFTPLogTarget");
-  settings.file_size = flag("bFTPFilesize");
-  settings.result = flag("bFTPLogResult");
+  settings.delimiter = Delimiter(SafeReadValue(store, kConfig, values::kFTPLogDelim));
+  settings.date = flag(values::kFTPLogDate);
+  settings.system_id_on = flag(values::kFtpLogSysId);
+  if (settings.system_id_on) settings.system_id = SafeReadValue(store, kConfig, values::kSystemId);
+  settings.job_name = flag(values::kFTPLogJobName);
+  settings.operation = flag(values::kFTPLogOpType);
+  settings.source = flag(values::kFTPLogSource);
+  settings.target = flag(values::kFTPLogTarget);
+  settings.file_size = flag(values::kFTPFilesize);
+  settings.result = flag(values::kFTPLogResult);
   return settings_.emplace(std::move(settings));
 }
 
@@ -95,7 +96,9 @@ void OperationLogWriter::Write(uint16_t code, std::string_view job_name, std::st
 
   std::string line;
   // A file name may hold a line break; the entry stays one line.
-  auto add = [&](std::string_view field) { line.append(OnOneLine(field)).append(settings.delimiter); };
+  auto add = [&](std::string_view field) {
+    line.append(OnOneLine(field)).append(settings.delimiter);
+  };
   if (settings.date) {
     LocalDateTime now = clock_->Now();
     add(DateText(now) + " " + TimeText(now));

@@ -1,5 +1,7 @@
 #include "runtime/global_settings.h"
 
+#include "store/value_read.h"
+
 namespace vx {
 namespace {
 
@@ -11,14 +13,9 @@ class SettingReader {
   SettingReader(TBrellRegIniFile& store, const std::function<void(const std::string&)>& on_error)
       : store_(store), on_error_(on_error) {}
 
-  void Text(const char* name, std::string& value) {
-    Guard([&] { value = store_.ReadText(kConfig, name, value); });
-  }
-  void Number(const char* name, int32_t& value) {
-    Guard([&] { value = store_.ReadNumber(kConfig, name, value); });
-  }
-  void Flag(const char* name, bool& value) {
-    Guard([&] { value = store_.ReadFlag(kConfig, name, value); });
+  template <typename Handle, typename Value>
+  void operator()(Handle handle, Value& value) {
+    Guard([&] { value = ReadValue(store_, kConfig, handle); });
   }
 
  private:
@@ -41,26 +38,26 @@ GlobalSettings ReadGlobalSettings(TBrellRegIniFile& store,
                                   const std::function<void(const std::string&)>& on_error) {
   GlobalSettings settings;
   SettingReader read(store, on_error);
-  int32_t startup_group = 0;
-  read.Number("iStartupGroup", startup_group);
+  int32_t startup_group = DefaultOf(values::kStartupGroup);
+  read(values::kStartupGroup, startup_group);
   if (startup_group == 1) {
     std::string last_group;
-    read.Text("sLastGroup", last_group);
+    read(values::kLastGroup, last_group);
     if (!last_group.empty()) settings.job_group = last_group;
   }
-  read.Number("iTimerInterval", settings.timer_interval_ms);
-  read.Text("sLogFile", settings.log_file);
-  read.Flag("bLogJobStarts", settings.log_job_starts);
-  read.Flag("bLogJobEnds", settings.log_job_ends);
-  read.Flag("bLogJobPrestarts", settings.log_job_prestarts);
-  read.Flag("bLogEmails", settings.log_emails);
-  read.Flag("bUseRecycleBin", settings.use_recycle_bin);
-  read.Flag("bLogDebugInfo", settings.log_debug_info);
-  read.Flag("bAutoRefresh", settings.auto_refresh);
-  read.Flag("bAutoFileRefresh", settings.auto_file_refresh);
-  read.Flag("bStartupDelay", settings.startup_delay);
-  read.Number("iStartupDelayMin", settings.startup_delay_min);
-  read.Number("iMaxConcurrent", settings.max_concurrent);
+  read(values::kTimerInterval, settings.timer_interval_ms);
+  read(values::kLogFile, settings.log_file);
+  read(values::kLogJobStarts, settings.log_job_starts);
+  read(values::kLogJobEnds, settings.log_job_ends);
+  read(values::kLogJobPrestarts, settings.log_job_prestarts);
+  read(values::kLogEmails, settings.log_emails);
+  read(values::kUseRecycleBin, settings.use_recycle_bin);
+  read(values::kLogDebugInfo, settings.log_debug_info);
+  read(values::kAutoRefresh, settings.auto_refresh);
+  read(values::kAutoFileRefresh, settings.auto_file_refresh);
+  read(values::kStartupDelay, settings.startup_delay);
+  read(values::kStartupDelayMin, settings.startup_delay_min);
+  read(values::kMaxConcurrent, settings.max_concurrent);
   return settings;
 }
 

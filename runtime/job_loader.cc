@@ -2,43 +2,44 @@
 
 #include "platform/tick_timer.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_read.h"
 
 namespace vx {
 
 bool LoadRecord(ServiceContext& context, const std::string& key_name, int slot) {
   TBrellRegIniFile store(context.source, context.JobGroupKey());
-  std::string job_name = store.ReadText(key_name, "sJobName", "");
+  std::string job_name = ReadValue(store, key_name, values::kJobName);
   if (job_name.empty()) return false;
   TList loaded;
   loaded.JobName = job_name;
-  loaded.JobType = store.ReadNumber(key_name, "iJobType", 0);
-  loaded.Hour = store.ReadNumber(key_name, "iHour", 0);
-  loaded.Minute = store.ReadNumber(key_name, "iMin", 0);
-  loaded.Second = store.ReadNumber(key_name, "iSec", 0);
+  loaded.JobType = ReadValue(store, key_name, values::kJobType);
+  loaded.Hour = ReadValue(store, key_name, values::kHour);
+  loaded.Minute = ReadValue(store, key_name, values::kMin);
+  loaded.Second = ReadValue(store, key_name, values::kSec);
   loaded.State = kJobWaiting;
   loaded.Active = true;
   loaded.MinuteCounter = -1;
   loaded.SecondCounter = -1;
-  loaded.RetryDelay = store.ReadNumber(key_name, "iPostRetryDelay", 3);
-  loaded.Hold = static_cast<uint16_t>(store.ReadNumber(key_name, "iHold", 0));
-  loaded.CustomTimeType = store.ReadNumber(key_name, "iCustomTimeType", 0);
-  loaded.RunLate = store.ReadNumber(key_name, "iRunLate", 0);
+  loaded.RetryDelay = ReadValue(store, key_name, values::kPostRetryDelay);
+  loaded.Hold = static_cast<uint16_t>(ReadValue(store, key_name, values::kHold));
+  loaded.CustomTimeType = ReadValue(store, key_name, values::kCustomTimeType);
+  loaded.RunLate = ReadValue(store, key_name, values::kRunLate);
   loaded.LoadedAtMs = WallMilliseconds(context.clock->Now());
   if (loaded.JobType == 0) {
-    loaded.TermType = store.ReadNumber(key_name, "iTerminationType", 0);
+    loaded.TermType = ReadValue(store, key_name, values::kTerminationType);
   } else if (loaded.JobType == 1) {
-    loaded.TermType = store.ReadNumber(key_name, "iShutdownType", 0);
-    loaded.ForceClose = store.ReadFlag(key_name, "bForceClose", true);
+    loaded.TermType = ReadValue(store, key_name, values::kShutdownType);
+    loaded.ForceClose = ReadValue(store, key_name, values::kForceClose);
   }
-  loaded.UseTermTest = store.ReadFlag(key_name, "bUseErrLevel", false) ||
-                       store.ReadFlag(key_name, "bUseFileExist", false) ||
-                       store.ReadFlag(key_name, "bUseIniKey", false) ||
-                       store.ReadFlag(key_name, "bUseRegKey", false);
-  loaded.TermDuration = store.ReadNumber(key_name, "iTerminationDur", 0);
-  loaded.TermDurationSec = store.ReadNumber(key_name, "iTerminationDurSec", 0);
-  loaded.TermHour = store.ReadNumber(key_name, "iTerminationHour", 0);
-  loaded.TermMinute = store.ReadNumber(key_name, "iTerminationMin", 0);
-  loaded.TermSecond = store.ReadNumber(key_name, "iTerminationSec", 0);
+  loaded.UseTermTest = ReadValue(store, key_name, values::kUseErrLevel) ||
+                       ReadValue(store, key_name, values::kUseFileExist) ||
+                       ReadValue(store, key_name, values::kUseIniKey) ||
+                       ReadValue(store, key_name, values::kUseRegKey);
+  loaded.TermDuration = ReadValue(store, key_name, values::kTerminationDur);
+  loaded.TermDurationSec = ReadValue(store, key_name, values::kTerminationDurSec);
+  loaded.TermHour = ReadValue(store, key_name, values::kTerminationHour);
+  loaded.TermMinute = ReadValue(store, key_name, values::kTerminationMin);
+  loaded.TermSecond = ReadValue(store, key_name, values::kTerminationSec);
   // Written only once every value has been read, so a value that raises leaves
   // the slot as it was.
   context.table[slot] = std::move(loaded);

@@ -9,6 +9,7 @@
 #include "scheduling/run_late.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/number_text.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -61,7 +62,7 @@ class CustomTimeTest {
   template <typename Match>
   bool AnyListEntry(Match match) {
     for (int n = 0; n < kMaxListEntries; ++n) {
-      std::string entry = store_.ReadText(record_.JobName, "sCustomTime" + std::to_string(n), "");
+      std::string entry = ReadValue(store_, record_.JobName, values::kCustomTime, n);
       if (entry.empty()) return false;
       if (match(entry)) return true;
     }
@@ -98,7 +99,7 @@ class CustomTimeTest {
            DueTimeStartable(context_, slot_, due, now_);
   }
 
-  int32_t Interval() { return store_.ReadNumber(record_.JobName, "iCustomTimeHourMin", 0); }
+  int32_t Interval() { return ReadValue(store_, record_.JobName, values::kCustomTimeHourMin); }
 
   // A negative interval would make the job due on every pass; it is taken as
   // never due, like 0.
@@ -115,10 +116,10 @@ class CustomTimeTest {
     Debug("Debug:  min after startup: " + std::to_string(n) +
           " actual min: " + std::to_string(service_minutes));
     if (n < 0 || service_minutes != n + 1 || record_.StartedThisMinute) return false;
-    if (!store_.ReadFlag(record_.JobName, "bCalOption1", false)) return true;
+    if (!ReadValue(store_, record_.JobName, values::kCalOption1)) return true;
     // A missing or unreadable last end date counts as a day before today.
     std::optional<TodayDate> last_end =
-        ParseDateText(store_.ReadText(record_.JobName, "sLastEndDate", "1/1/00"));
+        ParseDateText(ReadValue(store_, record_.JobName, values::kLastEndDate));
     return !last_end || now_.DayNumber() > last_end->day_number;
   }
 

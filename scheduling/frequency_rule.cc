@@ -3,6 +3,7 @@
 #include <string>
 
 #include "store/number_text.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -21,10 +22,10 @@ std::optional<int> Digits(std::string_view text) {
 
 // Walks a numbered list until `match` holds for an entry or the list ends.
 template <typename Match>
-bool AnyListEntry(TBrellRegIniFile& store, std::string_view section, std::string_view prefix,
+bool AnyListEntry(TBrellRegIniFile& store, std::string_view section, TextListHandle list,
                   Match match) {
   for (int n = 0;; ++n) {
-    std::string entry = store.ReadText(section, std::string(prefix) + std::to_string(n), "");
+    std::string entry = ReadValue(store, section, list, n);
     if (entry.empty()) return false;
     if (match(entry)) return true;
   }
@@ -92,7 +93,7 @@ std::optional<TodayDate> ParseDateText(std::string_view text) {
 }
 
 bool FrequencySelects(TBrellRegIniFile& store, std::string_view section, const TodayDate& today) {
-  switch (store.ReadNumber(section, "iFrequency", 0)) {
+  switch (ReadValue(store, section, values::kFrequency)) {
     case 0:
       return false;
     case 1:
@@ -102,29 +103,30 @@ bool FrequencySelects(TBrellRegIniFile& store, std::string_view section, const T
     case 3:
       return today.day % 2 == 0;
     case 4: {
-      std::string mask = store.ReadText(section, "sFrequency Data", "0000000");
+      std::string mask = ReadValue(store, section, values::kFrequencyData);
       return static_cast<int>(mask.size()) >= today.weekday && mask[today.weekday - 1] == '1';
     }
     case 5:
-      return DateListHoldsToday(store, section, "sFreq", today);
+      return DateListHoldsToday(store, section, values::kFreq, today);
     case 6:
-      return AnyListEntry(store, section, "sFreq",
+      return AnyListEntry(store, section, values::kFreq,
                           [&](const std::string& entry) { return ParseInt32(entry) == today.day; });
     case 7:
       return today.day == DaysInMonth(today.year, today.month);
     case 8:
-      return WeekOfMonthSelects(store.ReadText(section, "sFrequency Data", "0000000"), today);
+      return WeekOfMonthSelects(ReadValue(store, section, values::kFrequencyData), today);
     case 9:
-      return EveryNDaysSelects(store.ReadText(section, "sFrequency Data", "1900/01/01"),
-                               store.ReadText(section, "sFreq0", "0"), today);
+      // Rule 9 reads the same values with defaults of its own: no start date, N = 0.
+      return EveryNDaysSelects(ReadValueOr(store, section, values::kFrequencyData, "1900/01/01"),
+                               ReadValueOr(store, section, values::kFreq, 0, "0"), today);
     default:
       return true;
   }
 }
 
-bool DateListHoldsToday(TBrellRegIniFile& store, std::string_view section, std::string_view prefix,
+bool DateListHoldsToday(TBrellRegIniFile& store, std::string_view section, TextListHandle list,
                         const TodayDate& today) {
-  return AnyListEntry(store, section, prefix, [&](const std::string& entry) {
+  return AnyListEntry(store, section, list, [&](const std::string& entry) {
     std::optional<TodayDate> date = ParseDateText(entry);
     return date && SameDay(*date, today);
   });

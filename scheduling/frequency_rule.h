@@ -7,6 +7,7 @@
 
 #include "platform/date_time.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_handle.h"
 
 namespace vx {
 
@@ -32,9 +33,9 @@ std::optional<TodayDate> ParseDateText(std::string_view text);
 // not a number selects nothing, so it keeps only its own job out of the list.
 bool FrequencySelects(TBrellRegIniFile& store, std::string_view section, const TodayDate& today);
 
-// Whether the numbered list `prefix`0, `prefix`1, ... (up to the first empty
-// entry) holds today's date. Entries that are not dates never match.
-bool DateListHoldsToday(TBrellRegIniFile& store, std::string_view section, std::string_view prefix,
+// Whether the numbered list (up to its first empty entry) holds today's date.
+// Entries that are not dates never match.
+bool DateListHoldsToday(TBrellRegIniFile& store, std::string_view section, TextListHandle list,
                         const TodayDate& today);
 
 }  // namespace vx

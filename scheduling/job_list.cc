@@ -6,6 +6,7 @@
 #include "scheduling/frequency_rule.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/store_snapshot.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -19,10 +20,10 @@ std::string Descriptor(int32_t custom_time_type, int32_t job_type, const std::st
 // Reads one job's descriptor; a job whose values raise is reported and left out.
 void AddDescriptor(ServiceContext& context, TBrellRegIniFile& store, const std::string& key) {
   try {
-    std::string name = store.ReadText(key, "sJobName", "");
+    std::string name = ReadValue(store, key, values::kJobName);
     if (name.empty()) return;
-    context.descriptors.push_back(Descriptor(store.ReadNumber(key, "iCustomTimeType", 0),
-                                             store.ReadNumber(key, "iJobType", 0), name));
+    context.descriptors.push_back(Descriptor(ReadValue(store, key, values::kCustomTimeType),
+                                             ReadValue(store, key, values::kJobType), name));
   } catch (const ERegistryException& error) {
     context.log.Log(error.what(), key);
   }
@@ -30,8 +31,8 @@ void AddDescriptor(ServiceContext& context, TBrellRegIniFile& store, const std::
 
 bool GloballyExcluded(ServiceContext& context, const TodayDate& today) {
   TBrellRegIniFile global(context.source, kRootKey);
-  return global.ReadFlag("GlobalExclude", "bExclDates", false) &&
-         DateListHoldsToday(global, "GlobalExclude", "sExcl", today);
+  return ReadValue(global, "GlobalExclude", values::kGroupExclDates) &&
+         DateListHoldsToday(global, "GlobalExclude", values::kGroupExcl, today);
 }
 
 // Writes the limit line; the build stops loading.
@@ -49,18 +50,19 @@ bool ConsiderJob(ServiceContext& context, TBrellRegIniFile& store, const std::st
                  const TodayDate& today) {
   if (context.source.ini_mode && (key.empty() || key[0] != '\\')) return true;
   if (!FrequencySelects(store, key, today)) return true;
-  if (store.ReadFlag(key, "bGlobalDateExclude", false) && GloballyExcluded(context, today)) {
+  if (ReadValue(store, key, values::kGlobalDateExclude) && GloballyExcluded(context, today)) {
     if (context.debug()) context.log.Log("Debug,  GLOBAL date exclusion from todays list..", key);
     return true;
   }
-  if (store.ReadFlag(key, "bExclDates", false) && DateListHoldsToday(store, key, "sExcl", today)) {
+  if (ReadValue(store, key, values::kExclDates) &&
+      DateListHoldsToday(store, key, values::kExcl, today)) {
     if (context.debug()) {
       context.log.Log("Debug,  JOB SPECIFIC date exclusion from todays list..", key);
     }
     return true;
   }
-  if (store.ReadText(key, "sJobName", "").empty() ||
-      store.ReadNumber(key, "iCustomTimeType", 0) == 5 || context.table.FindByName(key) >= 0) {
+  if (ReadValue(store, key, values::kJobName).empty() ||
+      ReadValue(store, key, values::kCustomTimeType) == 5 || context.table.FindByName(key) >= 0) {
     return true;
   }
   // Records that survived the compaction may already fill every slot.

@@ -6,26 +6,21 @@
 #include "logs/date_text.h"
 #include "platform/tick_timer.h"
 #include "scheduling/clock_jumps.h"
+#include "store/value_read.h"
 
 namespace vx {
-namespace {
-
-constexpr char kDateValue[] = "sLastStartDate";
-constexpr char kTimeValue[] = "sLastStartTime";
-
-}  // namespace
 
 void RecordStart(TBrellRegIniFile& store, const std::string& job, const LocalDateTime& now) {
-  store.UpdateText(job, kDateValue, DateText(now));
-  store.UpdateText(job, kTimeValue, TimeText(now));
+  store.UpdateText(job, values::kLastStartDate.name(), DateText(now));
+  store.UpdateText(job, values::kLastStartTime.name(), TimeText(now));
 }
 
 RecordedStart ReadRecordedStart(TBrellRegIniFile& store, const std::string& job) {
   std::string date;
   std::string time;
   try {
-    date = store.ReadText(job, kDateValue, "");
-    time = store.ReadText(job, kTimeValue, "");
+    date = ReadValue(store, job, values::kLastStartDate);
+    time = ReadValue(store, job, values::kLastStartTime);
   } catch (const ERegistryException&) {
     return {RecordedStart::Kind::kUnreadable, {}};
   }
@@ -57,7 +52,8 @@ bool DueTimeStartable(ServiceContext& context, int slot, const LocalDateTime& du
       return true;
     case RecordedStart::Kind::kUnreadable:
       context.log.Log("Job  not started for " + DateTimeText(due) + ": its last start (" +
-                          kDateValue + ", " + kTimeValue + ") cannot be read.",
+                          std::string(values::kLastStartDate.name()) + ", " +
+                          std::string(values::kLastStartTime.name()) + ") cannot be read.",
                       record.JobName);
       record.StartedThroughMs = record.LoadedAtMs;
       return false;

@@ -8,6 +8,7 @@
 #include "scheduling/frequency_rule.h"
 #include "scheduling/job_list.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -40,7 +41,7 @@ void StartOfDay::Run(StartOfDayMode mode) {
   remembered_day_ = now.DayNumber();
   if (context_.debug()) context_.log.Log("Debug: . Starting Start of Day procedures...", "");
   TBrellRegIniFile store(context_.source, kRootKey);
-  if (store.ReadFlag("Config", "bCleanLogAtSOD", false)) PurgeJobLog();
+  if (ReadValue(store, "Config", values::kCleanLogAtSOD)) PurgeJobLog();
   RebuildJobList(context_);
   int count = context_.table.count();
   context_.log.Log(std::string(Prefix(mode)) +
@@ -51,9 +52,9 @@ void StartOfDay::Run(StartOfDayMode mode) {
 
 void StartOfDay::PurgeJobLog() {
   TBrellRegIniFile store(context_.source, kRootKey);
-  std::string log_path = LogFilePath(store.ReadText("Config", "sLogFile", kDefaultJobLog),
-                                     kDefaultJobLog, context_.home);
-  auto keep_days = static_cast<uint16_t>(store.ReadNumber("Config", "iDaysToKeepInLog", 7));
+  std::string log_path =
+      LogFilePath(ReadValue(store, "Config", values::kLogFile), kDefaultJobLog, context_.home);
+  auto keep_days = static_cast<uint16_t>(ReadValue(store, "Config", values::kDaysToKeepInLog));
   std::string backup_path = log_path.substr(0, log_path.rfind('/') + 1) + "vxrun.bak";
   if (!CopyFileBuffered(log_path, backup_path, false)) {
     context_.log.Log("Log purge skipped: the job log could not be copied to " + backup_path, "");

@@ -18,7 +18,7 @@ trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
     printf '"sProgram"="/bin/true"\r\n\r\n'
   done
 } > "$home/jobs.reg"
-build-bench/ctl/vxctl --home "$home" reg import "$home/jobs.reg"
+build-bench/ctl/vxctl --home "$home" store import "$home/jobs.reg"
 build-bench/service/vxsvc --home "$home" &
 pid=$!
 sleep 5

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Time of one `vxctl import` of a job list file of JOBS jobs (six values each), which holds
+# Time of one `vxctl job import` of a job list file of JOBS jobs (six values each), which holds
 # the hive's write lock for its whole transaction; compare it with the store's busy timeout
 # (10 s), which is how long any other writer, the service included, waits for that lock.
 # Not part of the tests. Usage: scripts/measure-job-import.sh [JOBS [BUILD_DIR]]

@@ -29,7 +29,7 @@ start=$(( $(date +%s) / 60 * 60 + 120 ))  # the minute after next
     done
   done
 } > "$home/jobs.reg"
-build-bench/ctl/vxctl --home "$home" reg import "$home/jobs.reg"
+build-bench/ctl/vxctl --home "$home" store import "$home/jobs.reg"
 build-bench/service/vxsvc --home "$home" > "$home/ran/out.txt" &
 pid=$!
 sleep $(( start + minutes * 60 - $(date +%s) + 3 ))

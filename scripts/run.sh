@@ -10,10 +10,10 @@ cmake --build build -j "$(nproc)" --target vxsvc vxctl
 home="${VX_HOME:-$PWD/demo-home}"
 mkdir -p "$home"
 if [ ! -e "$home/HKEY_LOCAL_MACHINE.db" ]; then
-  build/ctl/vxctl --home "$home" reg import scripts/demo-home.reg
+  build/ctl/vxctl --home "$home" store import scripts/demo-home.reg
   echo "Seeded a new home in $home"
 fi
 echo "Job log: $home/log/vxrun.log   debug log: $home/log/vxdebug.log"
 echo "The demo job prints a line here every 10 seconds and logs its end in the job log."
-echo "Inspect the store with: build/ctl/vxctl --home '$home' reg list 'HKLM\\Software\\Brell Software\\Vantorix'"
+echo "Inspect the store with: build/ctl/vxctl --home '$home' store list 'HKLM\\Software\\Brell Software\\Vantorix'"
 exec build/service/vxsvc --home "$home"

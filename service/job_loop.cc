@@ -10,6 +10,7 @@
 #include "service/program_launch.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/store_pass.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -162,9 +163,9 @@ void JobLoop::Start(int slot, const PassInfo& pass, StartReason reason) {
     context_.log.Log("Debug:  passed start test, preparing...", job);
   }
   TBrellRegIniFile store(context_.source, context_.JobGroupKey());
-  std::string start_directory = DirectoryPart(store.ReadText(job, "sProgram", ""));
+  std::string start_directory = DirectoryPart(ReadValue(store, job, values::kProgram));
   bool prestart_passed = true;
-  if (store.ReadNumber(job, "iCheckPreStart", 0) >= 1) {
+  if (ReadValue(store, job, values::kCheckPreStart) >= 1) {
     PrestartResult prestart = follow_up_.Prestart(job);
     if (!prestart.start_directory.empty()) start_directory = prestart.start_directory;
     const std::pair<const char*, bool> tests[] = {
@@ -185,7 +186,7 @@ void JobLoop::Start(int slot, const PassInfo& pass, StartReason reason) {
     record.State = kJobEnded;
     record.StartedThisMinute = true;
     if (RetryDecision(slot, true)) return;
-    if (store.ReadFlag(job, "bDoPostJob", true)) {
+    if (ReadValue(store, job, values::kDoPostJob)) {
       follow_up_.PostJobActions(slot, job, false);
       HoldTest(record);
     }
@@ -210,7 +211,7 @@ void JobLoop::Start(int slot, const PassInfo& pass, StartReason reason) {
     case JobOutcome::kLaunched: {
       follow_up_.StatusRefresh(slot, job);
       ++context_.running_count;
-      bool complete_at_start = store.ReadNumber(job, "iJobComplete", 1) == 0;
+      bool complete_at_start = ReadValue(store, job, values::kJobComplete) == 0;
       record.State = complete_at_start ? kJobRunningComplete : kJobRunning;
       if (complete_at_start && context_.debug()) {
         context_.log.Log("Debug:  Job completed at successful program start", job);
@@ -239,7 +240,8 @@ JobOutcome JobLoop::Dispatch(const JobRun& run) {
   int32_t job_type = context_.table[run.slot].JobType;
   TBrellRegIniFile store(context_.source, context_.JobGroupKey());
   // A file job without a source has nothing to work on: it fails unrun.
-  if (IsFileJob(job_type) && store.ReadText(run.job_name, "sSysSourceFileName0", "").empty()) {
+  if (IsFileJob(job_type) &&
+      ReadValue(store, run.job_name, values::kSysSourceFileName, 0).empty()) {
     return JobOutcome::kFailed;
   }
   const JobHandler* handler = job_types_.Find(job_type);
@@ -288,7 +290,7 @@ void JobLoop::CompletionCheck(int slot, const PassInfo& pass) {
   TBrellRegIniFile store(context_.source, context_.JobGroupKey());
   ProcessStatus status = context_.launcher->QueryExit(record.ProcessHandle);
   bool alive = status.queried && status.still_active;
-  int32_t job_complete = store.ReadNumber(job, "iJobComplete", 1);
+  int32_t job_complete = ReadValue(store, job, values::kJobComplete);
   bool ended = false;
   uint32_t exit_code = 0;
   if ((alive && record.State != kJobRunningComplete) || job_complete == 2) {
@@ -330,7 +332,7 @@ void JobLoop::CompletionCheck(int slot, const PassInfo& pass) {
         break;
     }
     if (fires) {
-      auto level = static_cast<uint32_t>(store.ReadNumber(job, "iTerminationLevel", 0));
+      auto level = static_cast<uint32_t>(ReadValue(store, job, values::kTerminationLevel));
       bool leave_running = record.TermType == 3 || record.TermType == 4;
       if (leave_running || context_.launcher->Terminate(record.ProcessHandle, level)) {
         ended = true;
@@ -388,8 +390,8 @@ void JobLoop::CompletionCheck(int slot, const PassInfo& pass) {
 bool JobLoop::RetryDecision(int slot, bool log_line) {
   TList& record = context_.table[slot];
   TBrellRegIniFile store(context_.source, context_.JobGroupKey());
-  int32_t max_retries = store.ReadNumber(record.JobName, "iPostMaxRetries", 10);
-  if (store.ReadFlag(record.JobName, "bPostRetry", false) &&
+  int32_t max_retries = ReadValue(store, record.JobName, values::kPostMaxRetries);
+  if (ReadValue(store, record.JobName, values::kPostRetry) &&
       (record.RetryNumber < max_retries || max_retries == 0)) {
     ++record.RetryNumber;
     if (log_line && context_.debug()) {
@@ -411,17 +413,17 @@ void JobLoop::WriteEndValues(const std::string& job_name, bool success, const Lo
   // A job removed or renamed while it ran keeps no key under the old name: its end values go
   // only into a key that is still there.
   TBrellRegIniFile store(context_.source, context_.JobGroupKey());
-  store.UpdateText(job_name, "sLastEndDate", DateText(now));
-  store.UpdateText(job_name, "sLastEndTime", TimeText(now));
-  store.UpdateText(job_name, "bLastStartStatus", success ? "1" : "0");
+  store.UpdateText(job_name, values::kLastEndDate.name(), DateText(now));
+  store.UpdateText(job_name, values::kLastEndTime.name(), TimeText(now));
+  store.UpdateText(job_name, values::kLastStartStatus.name(), success ? "1" : "0");
 }
 
 void JobLoop::DeletionStep(int slot, bool success) {
   TList& record = context_.table[slot];
   TBrellRegIniFile group(context_.source, context_.JobGroupKey());
-  if (!group.ReadFlag(record.JobName, "bDeleteJob", false)) return;
+  if (!ReadValue(group, record.JobName, values::kDeleteJob)) return;
   TBrellRegIniFile root(context_.source, kRootKey);
-  if (root.ReadFlag("Config", "bOnlyDelSuccess", false) && !success) return;
+  if (ReadValue(root, "Config", values::kOnlyDelSuccess) && !success) return;
   record.Active = false;
   group.EraseKey(record.JobName);
   int index = DescriptorIndex(context_, record.JobName);

@@ -12,6 +12,7 @@
 #include "store/config_source.h"
 #include "store/store_pass.h"
 #include "store/store_source.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -46,7 +47,7 @@ TMainform::TMainform(std::string home, Clock* clock, HiveSet* hives, ProcessLaun
   control_.import_job_list = [this](const std::string& path) {
     TBrellRegIniFile store(context_.source, kRootKey);
     return ImportJobListFile(context_, path,
-                             store.ReadFlag("Config", "bFileRefreshReplace", false));
+                             ReadValue(store, "Config", values::kFileRefreshReplace));
   };
 }
 
@@ -149,17 +150,17 @@ void TMainform::ReadSettings() {
 void TMainform::WriteServiceStatus(bool active) {
   TBrellRegIniFile store(context_.source, kRootKey);
   std::string now = DateTimeText(context_.clock->Now());
-  store.WriteFlag(kNtService, "bServiceActive", active);
+  WriteValue(store, kNtService, values::kServiceActive, active);
   // A killed service leaves bServiceActive behind; its process identity lets
   // a reader see whether it still lives.
-  store.WriteText(kNtService, "sServiceProcess", active ? OwnProcessIdentity() : "");
+  WriteValue(store, kNtService, values::kServiceProcess, active ? OwnProcessIdentity() : "");
   // A suspension never outlives the service run.
-  store.WriteFlag(kNtService, "bJobsSuspended", false);
+  WriteValue(store, kNtService, values::kJobsSuspended, false);
   if (active) {
-    store.WriteText(kNtService, "sLastStart", now);
-    store.WriteText(kNtService, "sLastEnd", "still active");
+    WriteValue(store, kNtService, values::kLastStart, now);
+    WriteValue(store, kNtService, values::kLastEnd, "still active");
   } else {
-    store.WriteText(kNtService, "sLastEnd", now);
+    WriteValue(store, kNtService, values::kLastEnd, now);
   }
   WriteJobStatusFileAtStartOrStop(context_);
 }

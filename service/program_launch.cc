@@ -11,6 +11,7 @@
 #include "scheduling/recorded_start.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/store_pass.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -94,9 +95,9 @@ bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_d
   Command command;
   command.start_directory = start_directory;
   ProcessStart request;
-  switch (store.ReadNumber(job, "iWinType", 0)) {
+  switch (ReadValue(store, job, values::kWinType)) {
     case 0:
-      switch (store.ReadNumber(job, "iWinAppearance", 0)) {
+      switch (ReadValue(store, job, values::kWinAppearance)) {
         case 0:
           command.show_state = kShowDefault;
           break;
@@ -113,7 +114,7 @@ bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_d
           break;
       }
       // Every priority runs at the normal priority, as the stored values always did.
-      store.ReadNumber(job, "iWinPriority", 0);
+      ReadValue(store, job, values::kWinPriority);
       break;
     case 1:
       request.new_process_group = true;
@@ -121,7 +122,7 @@ bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_d
     default:
       break;
   }
-  if (store.ReadFlag(job, "bEndScreenSaver", false)) {
+  if (ReadValue(store, job, values::kEndScreenSaver)) {
     // Only a service that shares a display has a screen saver in the way;
     // xdg-screensaver ends it there, and the launch does not wait for that.
     bool reset = std::getenv("DISPLAY") != nullptr &&
@@ -133,8 +134,8 @@ bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_d
     }
   }
 
-  std::string program = store.ReadText(job, "sProgram", "");
-  std::string arguments = store.ReadText(job, "sCommand Line", "");
+  std::string program = ReadValue(store, job, values::kProgram);
+  std::string arguments = ReadValue(store, job, values::kCommandLine);
   if (IsShortcut(program)) {
     command.valid = ResolveShortcut(program, &command);
     if (!command.valid) command.text = program;
@@ -142,7 +143,7 @@ bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_d
     command.text = arguments.empty() ? program : program + " " + arguments;
   }
 
-  int method = store.ReadNumber(job, "iWinApp", 0);
+  int method = ReadValue(store, job, values::kWinApp);
   // Recorded and committed before the launch, so a start that happened is
   // never missing from the record, whatever ends the service right after it.
   RecordStart(store, job, context.clock->Now());

@@ -10,6 +10,7 @@
 #include "service/change_signal.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/store_source.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -123,14 +124,14 @@ void SchedulerTick::SecondPass(const LocalDateTime& now) {
 
 void SchedulerTick::ServeRunNowValue() {
   TBrellRegIniFile store(context_.source, kRootKey);
-  std::string name = store.ReadText(kConfig, "sRunJobNow", "");
+  std::string name = ReadValue(store, kConfig, values::kRunJobNow);
   if (name.empty()) return;
   if (!StartRequest(context_, name, StartKind::kChainedDelay)) {
     context_.log.Log("desktop\\command line failed to invoke job: " + name, "");
   } else if (context_.settings.log_job_starts) {
     context_.log.Log("desktop\\command line invoked job: " + name + " ok.", "");
   }
-  store.WriteText(kConfig, "sRunJobNow", "");
+  WriteValue(store, kConfig, values::kRunJobNow, "");
 }
 
 void SchedulerTick::MinutePass(const LocalDateTime& now) {
@@ -160,21 +161,21 @@ void SchedulerTick::MinutePass(const LocalDateTime& now) {
 
 void SchedulerTick::AutoSuspension(const LocalDateTime& now) {
   TBrellRegIniFile store(context_.source, kRootKey);
-  if (!store.ReadFlag(kConfig, "bSuspActive", false)) return;
+  if (!ReadValue(store, kConfig, values::kSuspActive)) return;
   if (suspension_in_effect_) {
     ++suspension_minutes_;
-    if (suspension_minutes_ >= store.ReadNumber(kConfig, "iSuspDur", 0)) {
+    if (suspension_minutes_ >= ReadValue(store, kConfig, values::kSuspDur)) {
       suspension_in_effect_ = false;
       set_jobs_suspended(false);
       if (context_.debug()) context_.log.Log("Debug:  Auto Suspension of all jobs finished.", "");
     }
     return;
   }
-  std::string days = store.ReadText(kConfig, "sSuspDays", "1111111");
+  std::string days = ReadValue(store, kConfig, values::kSuspDays);
   int weekday = now.DayOfWeek() + 1;
   if (static_cast<int>(days.size()) < weekday || days[weekday - 1] != '1') return;
-  if (store.ReadNumber(kConfig, "iSuspHour", 0) != now.hour ||
-      store.ReadNumber(kConfig, "iSuspMin", 0) != now.minute) {
+  if (ReadValue(store, kConfig, values::kSuspHour) != now.hour ||
+      ReadValue(store, kConfig, values::kSuspMin) != now.minute) {
     return;
   }
   suspension_minutes_ = 0;
@@ -186,13 +187,14 @@ void SchedulerTick::AutoSuspension(const LocalDateTime& now) {
 void SchedulerTick::set_jobs_suspended(bool suspended) {
   if (suspended == jobs_suspended_) return;
   jobs_suspended_ = suspended;
-  TBrellRegIniFile(context_.source, kRootKey).WriteFlag(kNtService, "bJobsSuspended", suspended);
+  TBrellRegIniFile store(context_.source, kRootKey);
+  WriteValue(store, kNtService, values::kJobsSuspended, suspended);
 }
 
 void SchedulerTick::Refreshes() {
   TBrellRegIniFile store(context_.source, kRootKey);
   if (context_.settings.auto_refresh &&
-      ++registry_refresh_minutes_ > store.ReadNumber(kConfig, "iAutoRefreshMins", 15)) {
+      ++registry_refresh_minutes_ > ReadValue(store, kConfig, values::kAutoRefreshMins)) {
     if (context_.debug()) {
       context_.log.Log(
           "Debug:  Registry AutoRefresh procedure starting, kicking off registry re-read of job "
@@ -202,12 +204,12 @@ void SchedulerTick::Refreshes() {
     start_of_day_.ForgetDay();
     start_of_day_.Run(StartOfDayMode::kRegistryRefresh);
     registry_refresh_minutes_ = 0;
-    if (store.ReadFlag(kConfig, "bStart1stJobAfterRefresh", false)) {
+    if (ReadValue(store, kConfig, values::kStart1stJobAfterRefresh)) {
       StartFirstDemandJob(" will be started from Registry AutoRefresh Procedure.");
     }
   }
   if (context_.settings.auto_file_refresh &&
-      ++file_refresh_minutes_ > store.ReadNumber(kConfig, "iAutoFileRefreshMins", 15)) {
+      ++file_refresh_minutes_ > ReadValue(store, kConfig, values::kAutoFileRefreshMins)) {
     if (context_.debug()) {
       context_.log.Log(
           "Debug:  File AutoRefresh procedure starting, kicking off read of job files.", "");
@@ -216,7 +218,7 @@ void SchedulerTick::Refreshes() {
     start_of_day_.ForgetDay();
     file_refresh_minutes_ = 0;
     start_of_day_.Run(StartOfDayMode::kFileRefresh);
-    if (store.ReadFlag(kConfig, "bStart1stJobAfterFileRefresh", false)) {
+    if (ReadValue(store, kConfig, values::kStart1stJobAfterFileRefresh)) {
       StartFirstDemandJob(" will be started from File AutoRefresh Procedure.");
     }
   }
@@ -243,8 +245,8 @@ void SchedulerTick::CountRetryWaits(bool second_pass, bool minute_pass) {
     TList& record = context_.table[slot];
     // Only a pending retry can count, so the job's key is read only then.
     if (record.State != kJobWaiting || record.RetryNumber < 1) continue;
-    if (!store.ReadFlag(record.JobName, "bPostRetry", false)) continue;
-    bool in_seconds = store.ReadNumber(record.JobName, "iPostDelayMinSec", 0) == 1;
+    if (!ReadValue(store, record.JobName, values::kPostRetry)) continue;
+    bool in_seconds = ReadValue(store, record.JobName, values::kPostDelayMinSec) == 1;
     if (in_seconds ? second_pass : minute_pass) ++record.MinuteCounter;
   }
 }

@@ -4,6 +4,7 @@
 #include "store/brell_reg_ini_file.h"
 #include "store/number_text.h"
 #include "store/safe_store_read.h"
+#include "store/value_read.h"
 
 namespace vx {
 
@@ -27,7 +28,7 @@ StoreSource ChooseStoreSource(const std::string& home, HiveSet* hives) {
     source.hive = Hive::kLocalMachine;
     return source;
   }
-  switch (SafeReadNumber(store, "Config", "iRegistryTarget", 1)) {
+  switch (SafeReadValue(store, "Config", values::kRegistryTarget)) {
     case 0:
       source.hive = Hive::kCurrentUser;
       break;

@@ -1,16 +1,15 @@
 #include "store/scramble_settings.h"
 
+#include "store/value_read.h"
+
 namespace vx {
 
 ScrambleKey ReadScrambleKey(TBrellRegIniFile& store) {
-  ScrambleKey key;
-  auto read = [&](const char* name, uint16_t& value) {
-    value = static_cast<uint16_t>(store.ReadNumber("Config", name, value));
+  auto read = [&](NumberHandle value) {
+    return static_cast<uint16_t>(ReadValue(store, "Config", value));
   };
-  read("iScrambleInitial", key.initial);
-  read("iScrambleMultiplier", key.multiplier);
-  read("iScrambleAddend", key.addend);
-  return key;
+  return ScrambleKey{read(values::kScrambleInitial), read(values::kScrambleMultiplier),
+                     read(values::kScrambleAddend)};
 }
 
 }  // namespace vx

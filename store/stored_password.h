@@ -5,6 +5,7 @@
 
 #include "store/brell_reg_ini_file.h"
 #include "store/store_source.h"
+#include "store/value_handle.h"
 
 namespace vx {
 
@@ -12,7 +13,7 @@ namespace vx {
 // run's scrambling key in registry mode, as it is in INI mode. Empty when the
 // value is missing.
 std::string ReadStoredPassword(const StoreSource& source, TBrellRegIniFile& store,
-                               const std::string& section, const std::string& name);
+                               const std::string& section, TextHandle value);
 
 }  // namespace vx
 

@@ -7,6 +7,7 @@
 #include "jobs/files/path_parts.h"
 #include "jobs/files/shell_delete.h"
 #include "store/store_source.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -17,11 +18,11 @@ constexpr int32_t kAlternateBlockSize = 8192;
 
 bool AlternateCopy(HandlerContext& handler, TBrellRegIniFile& store, const std::string& job,
                    const std::vector<std::string>& sources) {
-  bool unique_names = store.ReadFlag(job, "bCreateUniqueName", false);
-  int32_t target_case = store.ReadNumber(job, "iTargetCase", 0);
-  bool keep_date = store.ReadFlag(job, "bFileSetOrigDate", false);
-  bool newer_only = store.ReadFlag(job, "bFileNewerOnly", false);
-  bool stop_after_fail = store.ReadFlag(job, "bStopAfterFail", true);
+  bool unique_names = ReadValue(store, job, values::kCreateUniqueName);
+  int32_t target_case = ReadValue(store, job, values::kTargetCase);
+  bool keep_date = ReadValue(store, job, values::kFileSetOrigDate);
+  bool newer_only = ReadValue(store, job, values::kFileNewerOnly);
+  bool stop_after_fail = ReadValue(store, job, values::kStopAfterFail);
   auto debug = [&](const std::string& line) {
     if (handler.debug) handler.log.Log(line, job);
   };

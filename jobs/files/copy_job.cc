@@ -8,6 +8,7 @@
 #include "jobs/files/file_job_lists.h"
 #include "jobs/files/file_pass.h"
 #include "jobs/files/path_parts.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -21,19 +22,19 @@ struct CopyValues {
 
 CopyValues ReadCopyValues(TBrellRegIniFile& store, const std::string& job) {
   CopyValues values;
-  values.subfolders = store.ReadFlag(job, "bFileDoSubdirs", false);
-  values.delete_sources = store.ReadFlag(job, "bFileDelSource", false);
-  values.stop_after_fail = store.ReadFlag(job, "bStopAfterFail", true);
+  values.subfolders = ReadValue(store, job, values::kFileDoSubdirs);
+  values.delete_sources = ReadValue(store, job, values::kFileDelSource);
+  values.stop_after_fail = ReadValue(store, job, values::kStopAfterFail);
   PassSettings& pass = values.pass;
   pass.job_name = job;
-  pass.target_case = store.ReadNumber(job, "iTargetCase", 0);
-  pass.new_days = store.ReadNumber(job, "iDaysSelNum", 0);
-  pass.old_days = store.ReadNumber(job, "iOldDaysSelNum", 0);
-  pass.block_size = store.ReadNumber(job, "iBufferSize", kDefaultCopyBlockSize);
-  pass.keep_date = store.ReadFlag(job, "bFileSetOrigDate", false);
-  pass.newer_only = store.ReadFlag(job, "bFileNewerOnly", false);
+  pass.target_case = ReadValue(store, job, values::kTargetCase);
+  pass.new_days = ReadValue(store, job, values::kDaysSelNum);
+  pass.old_days = ReadValue(store, job, values::kOldDaysSelNum);
+  pass.block_size = ReadValue(store, job, values::kBufferSize);
+  pass.keep_date = ReadValue(store, job, values::kFileSetOrigDate);
+  pass.newer_only = ReadValue(store, job, values::kFileNewerOnly);
   // A copy with subfolders keeps the files' names.
-  pass.unique_names = !values.subfolders && store.ReadFlag(job, "bCreateUniqueName", false);
+  pass.unique_names = !values.subfolders && ReadValue(store, job, values::kCreateUniqueName);
   pass.no_match_success = values.delete_sources;
   return values;
 }
@@ -82,7 +83,7 @@ JobOutcome RunCopyJob(HandlerContext& handler, const JobRun& run) {
   TBrellRegIniFile store(handler.source, handler.job_group_key);
   const std::string& job = run.job_name;
   std::vector<std::string> sources = ReadFileList(store, job, kSourceList);
-  if (store.ReadFlag(job, "bAlternateCopy", false)) {
+  if (ReadValue(store, job, values::kAlternateCopy)) {
     return AlternateCopy(handler, store, job, sources) ? JobOutcome::kSucceeded
                                                        : JobOutcome::kFailed;
   }

@@ -4,6 +4,7 @@
 #include "jobs/files/file_pass.h"
 #include "jobs/files/path_parts.h"
 #include "jobs/files/shell_delete.h"
+#include "store/value_read.h"
 
 namespace vx {
 
@@ -11,8 +12,8 @@ JobOutcome RunDeleteJob(HandlerContext& handler, const JobRun& run) {
   TBrellRegIniFile store(handler.source, handler.job_group_key);
   const std::string& job = run.job_name;
   std::vector<std::string> sources = ReadFileList(store, job, kSourceList);
-  int32_t new_days = store.ReadNumber(job, "iDaysSelNum", 0);
-  int32_t old_days = store.ReadNumber(job, "ioldDaysSelNum", 0);
+  int32_t new_days = ReadValue(store, job, values::kDaysSelNum);
+  int32_t old_days = ReadValue(store, job, values::kOldDaysSelNum);
   bool result = false;
   for (const std::string& source : sources) {
     std::string entry = source.substr(0, kFileEntryLimit);

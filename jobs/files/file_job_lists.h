@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/brell_reg_ini_file.h"
+#include "store/values.h"
 
 namespace vx {
 
@@ -16,15 +17,14 @@ inline constexpr int kMaxFileListEntries = 256;
 // this many characters.
 inline constexpr size_t kFileEntryLimit = 255;
 
-// The numbered list `prefix`0, `prefix`1, ... of the job `job`, up to its first missing or
-// empty entry.
+// The numbered list of the job `job`, up to its first missing or empty entry.
 std::vector<std::string> ReadFileList(TBrellRegIniFile& store, const std::string& job,
-                                      std::string_view prefix);
+                                      TextListHandle list);
 
-// sSysSourceFileName0...: the sources of every file job.
-inline constexpr char kSourceList[] = "sSysSourceFileName";
-// sSysTargetFileName0...: the targets of the copy, rename and move jobs.
-inline constexpr char kTargetList[] = "sSysTargetFileName";
+// The sources of every file job.
+inline constexpr TextListHandle kSourceList = values::kSysSourceFileName;
+// The targets of the copy, rename and move jobs.
+inline constexpr TextListHandle kTargetList = values::kSysTargetFileNameList;
 
 }  // namespace vx
 

@@ -96,6 +96,18 @@ TEST_F(FileJobsTest, CreateEmptiesAnExistingFile) {
       Run(RunCreateJob, {{"sSysSourceFileName0", Path("missing/x")}, {"sSysSourceFileName1", ""}}));
 }
 
+TEST_F(FileJobsTest, CreateCanLeaveAnExistingFileAsItIs) {
+  WriteWholeFile(Path("in/ten"), "0123456789");
+  EXPECT_TRUE(Run(RunCreateJob, {{"sSysSourceFileName0", Path("in/ten")},
+                                 {"sSysSourceFileName1", Path("in/new")},
+                                 {"bCreateKeepExisting", "1"}}));
+  EXPECT_EQ(ReadWholeFile(Path("in/ten")), "0123456789");
+  EXPECT_EQ(fs::file_size(Path("in/new")), 0u);
+  EXPECT_FALSE(Run(RunCreateJob, {{"sSysSourceFileName0", Path("missing/x")},
+                                  {"sSysSourceFileName1", ""},
+                                  {"bCreateKeepExisting", "1"}}));
+}
+
 TEST_F(FileJobsTest, CopyOfAPatternToAFolderWithoutSlash) {
   WriteWholeFile(Path("in/a.txt"), "a");
   WriteWholeFile(Path("in/b.txt"), "b");

@@ -20,6 +20,7 @@
 #include "store/password_scramble.h"
 #include "store/scramble_settings.h"
 #include "store/store_source.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -73,28 +74,28 @@ struct FtpJobSettings {
 FtpJobSettings ReadFtpJobSettings(TBrellRegIniFile& store, const std::string& job) {
   FtpJobSettings settings;
   FtpSettings& connection = settings.connection;
-  connection.host = store.ReadText(job, "sFTPServer", "");
-  connection.user = store.ReadText(job, "sFTPUserId", "");
-  connection.password = UnscrambleStoredPassword(store.ReadText(job, "sFTPPassword", ""),
+  connection.host = ReadValue(store, job, values::kFTPServer);
+  connection.user = ReadValue(store, job, values::kFTPUserId);
+  connection.password = UnscrambleStoredPassword(ReadValue(store, job, values::kFTPPassword),
                                                  store.ini_mode(), ReadScrambleKey(store));
-  connection.port = store.ReadNumber(job, "iFTPPort", 21);
-  connection.passive = store.ReadFlag(job, "bFTPPassive", false);
-  if (store.ReadNumber(job, "iFTPResolve", 0) == 2) {
-    connection.proxy = store.ReadText(job, "sFTPProxy", "");
+  connection.port = ReadValue(store, job, values::kFTPPort);
+  connection.passive = ReadValue(store, job, values::kFTPPassive);
+  if (ReadValue(store, job, values::kFTPResolve) == 2) {
+    connection.proxy = ReadValue(store, job, values::kFTPProxy);
   }
-  connection.security = SecurityOf(store.ReadNumber(job, "iFTPSecurity", 0));
-  connection.verify_certificate = !store.ReadFlag(job, "bFTPInsecureTLS", false);
-  settings.unix_host = store.ReadNumber(job, "iFTPHostType", 0) != 1;
-  settings.transfer_type = store.ReadNumber(job, "iFTPXFerMode", 0);
-  settings.mode = store.ReadNumber(job, "iFTPGetOrSend", 0);
-  settings.unique = store.ReadFlag(job, "bFTPUniqueTarget", false);
-  settings.create_target = store.ReadFlag(job, "bFTPCreateTarget", false);
-  settings.target_case = store.ReadNumber(job, "iTargetCase", 0);
-  settings.sub_folders = store.ReadFlag(job, "bFTPDoSubDirs", false);
-  settings.new_days = store.ReadNumber(job, "iDaysSelNum", 0);
-  settings.old_days = store.ReadNumber(job, "ioldDaysSelNum", 0);
-  settings.delete_source = store.ReadFlag(job, "bFTPDeleteSource", false);
-  settings.server_dir = Apostrophes(store.ReadText(job, "sServerDir", ""));
+  connection.security = SecurityOf(ReadValue(store, job, values::kFTPSecurity));
+  connection.verify_certificate = !ReadValue(store, job, values::kFTPInsecureTLS);
+  settings.unix_host = ReadValue(store, job, values::kFTPHostType) != 1;
+  settings.transfer_type = ReadValue(store, job, values::kFTPXFerMode);
+  settings.mode = ReadValue(store, job, values::kFTPGetOrSend);
+  settings.unique = ReadValue(store, job, values::kFTPUniqueTarget);
+  settings.create_target = ReadValue(store, job, values::kFTPCreateTarget);
+  settings.target_case = ReadValue(store, job, values::kTargetCase);
+  settings.sub_folders = ReadValue(store, job, values::kFTPDoSubDirs);
+  settings.new_days = ReadValue(store, job, values::kDaysSelNum);
+  settings.old_days = ReadValue(store, job, values::kOldDaysSelNum);
+  settings.delete_source = ReadValue(store, job, values::kFTPDeleteSource);
+  settings.server_dir = Apostrophes(ReadValue(store, job, values::kServerDir));
   return settings;
 }
 
@@ -142,9 +143,7 @@ class FtpRun {
   }
 
  private:
-  std::string FileEntry(int n) {
-    return Apostrophes(store_.ReadText(job_, "sFTPFile" + std::to_string(n), ""));
-  }
+  std::string FileEntry(int n) { return Apostrophes(ReadValue(store_, job_, values::kFTPFile, n)); }
 
   // Every text of the job that can reach the server, checked before anything is sent.
   bool AllSendable() {
@@ -155,10 +154,10 @@ class FtpRun {
         {"sFTPPassword", connection.password},
         {"sFTPProxy", connection.proxy},
         {"sServerDir", settings_.server_dir}};
-    for (const char* list : {"sFTPFile", "sFTPTarget"}) {
+    for (TextListHandle list : {values::kFTPFile, values::kFTPTarget}) {
       for (int n = 0; n < kMaxFileListEntries; ++n) {
-        std::string name = list + std::to_string(n);
-        std::string value = store_.ReadText(job_, name, "");
+        std::string name = EntryName(list, n);
+        std::string value = ReadValue(store_, job_, list, n);
         if ((value.empty() && n > 0) || value == "<nil>") break;
         values.emplace_back(name, value);
       }
@@ -189,7 +188,7 @@ class FtpRun {
       if (settings_.unique) {
         if (m > 0) break;
       } else {
-        target = Apostrophes(store_.ReadText(job_, "sFTPTarget" + std::to_string(m), ""));
+        target = Apostrophes(ReadValue(store_, job_, values::kFTPTarget, m));
         if (target == "<nil>" || (target.empty() && m > 0)) break;
       }
       std::string folder = mode == kUpload ? target : settings_.server_dir;
@@ -242,7 +241,8 @@ class FtpRun {
     std::string local = unique_local_ ? *unique_local_ : (target.empty() ? "/" : WithSlash(target));
     if (!unique_local_ && settings_.create_target) MakeDirectories(local, kFolderMode, nullptr);
     if (settings_.unique && n == 0) {
-      std::string base = WithSlash(local + Apostrophes(store_.ReadText(job_, "sFTPTarget0", "")));
+      std::string base =
+          WithSlash(local + Apostrophes(ReadValue(store_, job_, values::kFTPTarget, 0)));
       std::string dated = UniqueDatedFolderName(base, &handler_.clock);
       if (!dated.empty() && MakeDirectories(dated, kFolderMode, nullptr)) {
         Entry(kOpFolderCreate, spec, true, dated);
@@ -289,7 +289,7 @@ class FtpRun {
                          const std::string& remote) {
     if (settings_.unique && n == 0) {
       std::string base = WithSlash(WithSlash(target.empty() ? "/" : target) +
-                                   Apostrophes(store_.ReadText(job_, "sFTPTarget0", "")));
+                                   Apostrophes(ReadValue(store_, job_, values::kFTPTarget, 0)));
       for (int i = 0; i < 100; ++i) {
         std::string candidate = base + DatePrefixedText(std::to_string(i), &handler_.clock);
         if (ftp_->MakeFolderAndEnter(candidate)) {

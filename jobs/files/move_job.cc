@@ -2,6 +2,7 @@
 
 #include "jobs/files/file_job_lists.h"
 #include "jobs/files/file_pass.h"
+#include "store/value_read.h"
 
 namespace vx {
 
@@ -11,13 +12,13 @@ JobOutcome RunMoveJob(HandlerContext& handler, const JobRun& run) {
   std::vector<std::string> sources = ReadFileList(store, job, kSourceList);
   PassSettings pass{
       .job_name = job,
-      .target_case = store.ReadNumber(job, "iTargetCase", 0),
-      .new_days = store.ReadNumber(job, "iDaysSelNum", 0),
-      .old_days = store.ReadNumber(job, "iOldDaysSelNum", 0),
-      .block_size = store.ReadNumber(job, "iBufferSize", kDefaultCopyBlockSize),
-      .keep_date = store.ReadFlag(job, "bFileSetOrigDate", false),
+      .target_case = ReadValue(store, job, values::kTargetCase),
+      .new_days = ReadValue(store, job, values::kDaysSelNum),
+      .old_days = ReadValue(store, job, values::kOldDaysSelNum),
+      .block_size = ReadValue(store, job, values::kBufferSize),
+      .keep_date = ReadValue(store, job, values::kFileSetOrigDate),
   };
-  bool stop_after_fail = store.ReadFlag(job, "bStopAfterFail", true);
+  bool stop_after_fail = ReadValue(store, job, values::kStopAfterFail);
   bool result = false;
   for (const std::string& source : sources) {
     pass.pattern = source;

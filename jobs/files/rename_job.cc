@@ -10,6 +10,7 @@
 #include "platform/file_info.h"
 #include "platform/rename_file.h"
 #include "store/store_source.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -50,7 +51,7 @@ JobOutcome RunRenameJob(HandlerContext& handler, const JobRun& run) {
   TBrellRegIniFile store(handler.source, handler.job_group_key);
   const std::string& job = run.job_name;
   std::vector<std::string> sources = ReadFileList(store, job, kSourceList);
-  bool stop_after_fail = store.ReadFlag(job, "bStopAfterFail", true);
+  bool stop_after_fail = ReadValue(store, job, values::kStopAfterFail);
   auto debug = [&](const std::string& line) {
     if (handler.debug) handler.log.Log(line, job);
   };

@@ -9,6 +9,7 @@
 #include "logs/date_text.h"
 #include "platform/file_info.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -19,25 +20,24 @@ bool FileExists(const std::string& path) {
   return info && info->kind != FileKind::kDirectory;
 }
 
-// What the threshold settings of file pattern `i` make of it: nullopt when the rule takes no
+// What the threshold settings of file pattern `index` make of it: nullopt when the rule takes no
 // file at all (an unknown date type), or when the date text is not a date (`bad_date` then
 // holds it).
-std::optional<ZipCollectRule> Rule(TBrellRegIniFile& store, const std::string& job,
-                                   const std::string& i, std::string pattern,
-                                   const LocalDateTime& today,
+std::optional<ZipCollectRule> Rule(TBrellRegIniFile& store, const std::string& job, int index,
+                                   std::string pattern, const LocalDateTime& today,
                                    std::optional<std::string>* bad_date) {
   ZipCollectRule rule{std::move(pattern), std::nullopt};
-  if (!store.ReadFlag(job, "bZipNewFile" + i, false)) return rule;
+  if (!ReadValue(store, job, values::kZipNewFile, index)) return rule;
   int64_t day =
       static_cast<int64_t>(DaysSince1899(LocalDateTime{today.year, today.month, today.day}));
-  switch (store.ReadNumber(job, "iZipDateType" + i, 0)) {
+  switch (ReadValue(store, job, values::kZipDateType, index)) {
     case 0:
       break;
     case 1:
-      day -= store.ReadNumber(job, "iZipDateDays" + i, 7);
+      day -= ReadValue(store, job, values::kZipDateDays, index);
       break;
     case 2: {
-      std::string text = store.ReadText(job, "sZipDateString" + i, "");
+      std::string text = ReadValue(store, job, values::kZipDateString, index);
       std::optional<LocalDateTime> date = DateFromText(text);
       if (!date) {
         *bad_date = text;
@@ -63,10 +63,10 @@ bool AddToArchive(HandlerContext& handler, const std::string& job_name) {
   zip.OnProgress = handler.pump;
   bool result = true;
 
-  if (store.ReadNumber(job_name, "iZipDestType", 0) == 0) {
-    zip.ZipFilename = store.ReadText(job_name, "sZipDestFile", "");
+  if (ReadValue(store, job_name, values::kZipDestType) == 0) {
+    zip.ZipFilename = ReadValue(store, job_name, values::kZipDestFile);
   } else {
-    std::string folder = store.ReadText(job_name, "sZipDestFldr", "");
+    std::string folder = ReadValue(store, job_name, values::kZipDestFldr);
     if (folder.empty() || folder.back() != '/') {
       debug("Debug:  Zip: bad format in dest dir: " + folder);
       return false;
@@ -80,23 +80,24 @@ bool AddToArchive(HandlerContext& handler, const std::string& job_name) {
   }
   zip.Unattended = true;
 
-  bool dir_names = store.ReadFlag(job_name, "bZipDirNames", false);
-  bool hidden = store.ReadFlag(job_name, "bZipHidden", false);
+  bool dir_names = ReadValue(store, job_name, values::kZipDirNames);
+  bool hidden = ReadValue(store, job_name, values::kZipHidden);
   for (int index = 0; index < kMaxFileListEntries; ++index) {
-    std::string i = std::to_string(index);
-    std::string spec = store.ReadText(job_name, "sZipFileSpec" + i, "");
+    std::string spec = ReadValue(store, job_name, values::kZipFileSpec, index);
     if (spec.empty()) break;
     zip.FSpecArgs.clear();
     zip.AddOptions = {};
-    bool recurse = store.ReadFlag(job_name, "bZipRecurse" + i, false);
+    bool recurse = ReadValue(store, job_name, values::kZipRecurse, index);
     zip.AddOptions.AddDirNames = dir_names || recurse;
     zip.AddOptions.AddHiddenFiles = hidden;
 
     std::string folder = FolderPart(spec);
     std::optional<std::string> bad_date;
-    std::optional<ZipCollectRule> rule = Rule(store, job_name, i, NamePart(spec), today, &bad_date);
+    std::optional<ZipCollectRule> rule =
+        Rule(store, job_name, index, NamePart(spec), today, &bad_date);
     if (bad_date) {
-      handler.log.Log("Job  Zip: sZipDateString" + i + " is not a date (yyyy-mm-dd): " + *bad_date,
+      handler.log.Log("Job  Zip: " + EntryName(values::kZipDateString, index) +
+                          " is not a date (yyyy-mm-dd): " + *bad_date,
                       job_name);
       result = false;
       continue;

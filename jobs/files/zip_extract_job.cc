@@ -10,6 +10,7 @@
 #include "platform/file_info.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/store_source.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -28,8 +29,8 @@ bool ExtractArchive(HandlerContext& handler, const std::string& job_name) {
   TBrellZip zip;
   zip.OnProgress = handler.pump;
 
-  std::string destination = store.ReadText(job_name, "sUnzipDest", "");
-  if (store.ReadNumber(job_name, "iUnZipDestType", 0) == 0) {
+  std::string destination = ReadValue(store, job_name, values::kUnzipDest);
+  if (ReadValue(store, job_name, values::kUnZipDestType) == 0) {
     zip.ExtrBaseDir = destination;
     if (!IsFolder(destination) && !MakeDirectory(destination)) {
       debug("Debug:  Unzip: Unable to create dir: " + destination);
@@ -53,18 +54,18 @@ bool ExtractArchive(HandlerContext& handler, const std::string& job_name) {
     zip.ExtrBaseDir = *folder;
   }
 
-  zip.ExtrOptions.ExtrOverWrite = store.ReadFlag(job_name, "bUZipOverwrite", false);
-  zip.ExtrOptions.ExtrDirNames = store.ReadFlag(job_name, "bUZipDirNames", true);
-  zip.ExtrOptions.ExtrFreshen = store.ReadFlag(job_name, "bUZipFreshen", false);
+  zip.ExtrOptions.ExtrOverWrite = ReadValue(store, job_name, values::kUZipOverwrite);
+  zip.ExtrOptions.ExtrDirNames = ReadValue(store, job_name, values::kUZipDirNames);
+  zip.ExtrOptions.ExtrFreshen = ReadValue(store, job_name, values::kUZipFreshen);
   TBrellRegIniFile config(handler.source, kRootKey);
-  zip.ExtrOptions.ExtrMaxBytes = static_cast<uint64_t>(std::max<int32_t>(
-                                     config.ReadNumber("Config", "iUnzipMaxMB", kMaxMB), 0))
-                                 << 20;
-  zip.ExtrOptions.ExtrMaxEntries = config.ReadNumber("Config", "iUnzipMaxEntries", kMaxEntries);
-  zip.ZipFilename = store.ReadText(job_name, "sUnzipFile", "");
+  zip.ExtrOptions.ExtrMaxBytes =
+      static_cast<uint64_t>(std::max<int32_t>(ReadValue(config, "Config", values::kUnzipMaxMB), 0))
+      << 20;
+  zip.ExtrOptions.ExtrMaxEntries = ReadValue(config, "Config", values::kUnzipMaxEntries);
+  zip.ZipFilename = ReadValue(store, job_name, values::kUnzipFile);
   zip.Unattended = true;
-  if (!store.ReadFlag(job_name, "bUZipAllFiles", true)) {
-    for (const std::string& name : ReadFileList(store, job_name, "sUZipFile")) {
+  if (!ReadValue(store, job_name, values::kUZipAllFiles)) {
+    for (const std::string& name : ReadFileList(store, job_name, values::kUZipFile)) {
       zip.FSpecArgs.push_back(name.substr(0, kFileEntryLimit));
     }
   }

@@ -3,13 +3,14 @@
 #include "platform/command_line.h"
 #include "platform/outside_text.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_read.h"
 
 namespace vx {
 
 bool StartCustomMailer(const MailEnvironment& env, const std::vector<std::string>& fields) {
   TBrellRegIniFile store(env.source, kRootKey);
-  std::string program = store.ReadText("Email", "sCustomEmailPath", "");
-  std::string params = store.ReadText("Email", "sCustomEmailParam", "");
+  std::string program = ReadValue(store, "Email", values::kCustomEmailPath);
+  std::string params = ReadValue(store, "Email", values::kCustomEmailParam);
   if (program.empty()) return false;
   // Whether the program takes "--" is not known: a field it would take for an option is refused.
   for (const std::string& field : fields) {

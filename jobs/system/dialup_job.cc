@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/stored_password.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -35,18 +36,18 @@ JobOutcome RunDialupJob(HandlerContext& handler, const JobRun& run) {
     return JobOutcome::kFailed;
   }
   TBrellRegIniFile store(handler.source, handler.job_group_key);
-  std::string server = store.ReadText(job, "sRasServer", "");
+  std::string server = ReadValue(store, job, values::kRasServer);
   bool result = false;
-  if (store.ReadNumber(job, "iRasConnect", 1) == 1) {
+  if (ReadValue(store, job, values::kRasConnect) == 1) {
     debug("Debug:  Starting RAS Connect job: Server: " + server +
-          " Username: " + store.ReadText(job, "sRasUserName", ""));
+          " Username: " + ReadValue(store, job, values::kRasUserName));
     if (ActiveConnection(env, server)) {
       debug("Debug:  Failed! Connection already active");
       return JobOutcome::kFailed;
     }
     std::string folder = CredentialFolder(handler);
     Status dialled = env.DialConnection(
-        server, ReadStoredPassword(handler.source, store, job, "sRasPassword"), folder);
+        server, ReadStoredPassword(handler.source, store, job, values::kRasPassword), folder);
     if (!dialled.ok()) {
       debug("Debug:  Connection failed. " + std::to_string(dialled.code()) + " " +
             dialled.message());
@@ -55,9 +56,9 @@ JobOutcome RunDialupJob(HandlerContext& handler, const JobRun& run) {
       return JobOutcome::kFailed;
     }
     result = true;
-    if (store.ReadFlag(job, "bRasConnect", false)) {
-      ShareConnection share{store.ReadText(job, "sRasConnectLocal", ""),
-                            store.ReadText(job, "sRasConnectRemote", ""), "", ""};
+    if (ReadValue(store, job, values::kRasConnectShare)) {
+      ShareConnection share{ReadValue(store, job, values::kRasConnectLocal),
+                            ReadValue(store, job, values::kRasConnectRemote), "", ""};
       bool connected = env.ConnectShare(share, folder).ok();
       if (!connected) {
         result = false;
@@ -67,8 +68,8 @@ JobOutcome RunDialupJob(HandlerContext& handler, const JobRun& run) {
             (connected ? " successful" : " failed"));
     }
   } else {
-    if (store.ReadFlag(job, "bRasDisConnect", false)) {
-      std::string local = store.ReadText(job, "sRasDisConnectLocal", "");
+    if (ReadValue(store, job, values::kRasDisConnect)) {
+      std::string local = ReadValue(store, job, values::kRasDisConnectLocal);
       bool disconnected = env.DisconnectShare(local, true).ok();
       debug("Debug:  disconnect. local: " + local + (disconnected ? " successful" : " failed"));
     }

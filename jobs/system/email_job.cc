@@ -15,6 +15,7 @@
 #include "platform/outside_text.h"
 #include "runtime/sendable_value.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -29,28 +30,24 @@ class EmailValues {
   EmailValues(HandlerContext& handler, const std::string& job)
       : store_(handler.source, handler.job_group_key), job_(job) {}
 
-  bool Flag(const char* name, bool default_value) {
-    return store_.ReadFlag(job_, name, default_value);
-  }
-  std::string Whole(const std::string& name) { return store_.ReadText(job_, name, ""); }
-  // A value cut to 255 characters; nullopt when it is missing.
-  std::optional<std::string> Cut(const std::string& name) {
-    std::string value = store_.ReadText(job_, name, kMissing);
-    if (value == kMissing) return std::nullopt;
-    return value.substr(0, kValueLimit);
-  }
+  bool Flag(FlagHandle value) { return ReadValue(store_, job_, value); }
+  std::string Whole(TextHandle value) { return ReadValue(store_, job_, value); }
+  std::string Entry(TextListHandle list, int index) { return ReadValue(store_, job_, list, index); }
   // name0, name1, ... up to the first missing one.
   std::vector<std::string> TextLines() {
     std::vector<std::string> lines;
     for (int n = 0; n < kMaxTextLines; ++n) {
-      std::optional<std::string> line = Cut("sEmailText" + std::to_string(n));
+      std::optional<std::string> line =
+          Cut(ReadValueOr(store_, job_, values::kEmailTextList, n, kMissing));
       if (!line) break;
       lines.push_back(*line);
     }
     return lines;
   }
   // The single text, used when there are no numbered lines.
-  std::string SingleText() { return Cut("sEmailText").value_or(""); }
+  std::string SingleText() {
+    return Cut(ReadValueOr(store_, job_, values::kEmailText, kMissing)).value_or("");
+  }
   // The numbered lines run together, or the single text when they come to
   // nothing.
   std::string JoinedText() {
@@ -59,11 +56,17 @@ class EmailValues {
     return text.empty() ? SingleText() : text;
   }
   // name0, name1, ... up to the first empty one.
-  std::vector<std::string> List(const std::string& name) {
-    return ReadNumberedList(store_, job_, name);
+  std::vector<std::string> List(TextListHandle list) {
+    return ReadNumberedList(store_, job_, list);
   }
 
  private:
+  // A value cut to 255 characters; nullopt when it is missing.
+  static std::optional<std::string> Cut(const std::string& value) {
+    if (value == kMissing) return std::nullopt;
+    return value.substr(0, kValueLimit);
+  }
+
   TBrellRegIniFile store_;
   std::string job_;
 };
@@ -71,15 +74,17 @@ class EmailValues {
 // Whether every value that would reach a message header or a mail program's arguments may go
 // there; else a job-log line names the first that may not, and nothing is sent.
 bool Sendable(HandlerContext& handler, EmailValues& values, const std::string& job) {
-  if (!SendableValue(handler.log, job, "Email", "sEmailSubject", values.Whole("sEmailSubject"))) {
+  if (!SendableValue(handler.log, job, "Email", std::string(values::kEmailSubject.name()),
+                     values.Whole(values::kEmailSubject))) {
     return false;
   }
-  for (const char* list : {"sEmailRecip", "sEmailCC", "sEmailbcc", "sEmailFile"}) {
+  for (TextListHandle list :
+       {values::kEmailRecip, values::kEmailCC, values::kEmailbcc, values::kEmailFile}) {
     std::vector<std::string> entries = values.List(list);
     for (size_t n = 0; n < entries.size(); ++n) {
-      std::string name = list + std::to_string(n);
+      std::string name = EntryName(list, static_cast<int>(n));
       if (!SendableValue(handler.log, job, "Email", name, entries[n])) return false;
-      if (std::string_view(list) == "sEmailFile") continue;
+      if (list == values::kEmailFile) continue;
       if (!IsOneMailAddress(ParseMailAddress(entries[n]).address)) {
         handler.log.Log("Job  Email: " + name + " is not one mail address: refused, nothing sent",
                         job);
@@ -93,13 +98,13 @@ bool Sendable(HandlerContext& handler, EmailValues& values, const std::string& j
 bool SendBySmtp(HandlerContext& handler, const MailEnvironment& env, EmailValues& values,
                 const std::string& job) {
   MailInputs inputs;
-  inputs.subject = values.Whole("sEmailSubject");
+  inputs.subject = values.Whole(values::kEmailSubject);
   inputs.body_lines = values.TextLines();
   if (inputs.body_lines.empty()) {
     std::string single = values.SingleText();
     if (!single.empty()) inputs.body_lines.push_back(single);
   }
-  std::string show_file = values.Whole("sEmailShowFile");
+  std::string show_file = values.Whole(values::kEmailShowFile);
   if (!show_file.empty()) {
     std::optional<std::vector<std::string>> lines = ReadTextFileLines(show_file);
     if (!lines) {
@@ -110,19 +115,19 @@ bool SendBySmtp(HandlerContext& handler, const MailEnvironment& env, EmailValues
       inputs.body_lines.insert(inputs.body_lines.end(), lines->begin(), lines->end());
     }
   }
-  inputs.attachments = values.List("sEmailFile");
-  std::vector<std::string> recipients = values.List("sEmailRecip");
+  inputs.attachments = values.List(values::kEmailFile);
+  std::vector<std::string> recipients = values.List(values::kEmailRecip);
   bool result = false;
   std::string last_error;
-  if (values.Flag("bEmailDoIndividualEmails", false)) {
+  if (values.Flag(values::kEmailDoIndividualEmails)) {
     for (const std::string& recipient : recipients) {
       inputs.recipients = {recipient};
       result = SmtpSend(env, inputs, &last_error);
     }
   } else {
     inputs.recipients = recipients;
-    inputs.cc = values.List("sEmailCC");
-    inputs.bcc = values.List("sEmailbcc");
+    inputs.cc = values.List(values::kEmailCC);
+    inputs.bcc = values.List(values::kEmailbcc);
     result = SmtpSend(env, inputs, &last_error);
   }
   if (handler.debug) {
@@ -155,14 +160,14 @@ std::optional<bool> SendByLocalMail(HandlerContext& handler, const MailEnvironme
                                     EmailValues& values, const std::string& job) {
   // The local mail send keeps the first 255 characters of the text.
   std::string text = values.JoinedText();
-  std::string show_file = values.Whole("sEmailShowFile");
+  std::string show_file = values.Whole(values::kEmailShowFile);
   if (!show_file.empty() && !AppendShowFile(handler, show_file, "\r\n\r\n", &text, job)) {
     return std::nullopt;
   }
-  std::vector<std::string> recipients = values.List("sEmailRecip");
-  std::vector<std::string> attachments = values.List("sEmailFile");
+  std::vector<std::string> recipients = values.List(values::kEmailRecip);
+  std::vector<std::string> attachments = values.List(values::kEmailFile);
   LocalMailResult sent =
-      LocalMailSend(env, values.Whole("sEmailSubject"), text, recipients, attachments);
+      LocalMailSend(env, values.Whole(values::kEmailSubject), text, recipients, attachments);
   if (!sent.error.empty()) {
     handler.log.Log(sent.error, job);
     return std::nullopt;
@@ -179,18 +184,18 @@ std::optional<bool> SendByLocalMail(HandlerContext& handler, const MailEnvironme
 
 std::optional<bool> SendByCustomMailer(HandlerContext& handler, const MailEnvironment& env,
                                        EmailValues& values, const std::string& job) {
-  std::string recipient = values.Whole("sEmailRecip0");
-  std::string subject = values.Whole("sEmailSubject");
+  std::string recipient = values.Entry(values::kEmailRecip, 0);
+  std::string subject = values.Whole(values::kEmailSubject);
   std::string text = values.JoinedText();
-  std::string show_file = values.Whole("sEmailShowFile");
+  std::string show_file = values.Whole(values::kEmailShowFile);
   if (!show_file.empty() && !AppendShowFile(handler, show_file, "\r\n", &text, job)) {
     return std::nullopt;
   }
   // The mail program would take a field that begins with "-" for an option; whether it takes
   // "--" is not known.
-  for (const auto& [name, field] :
-       {std::pair{"sEmailRecip0", recipient}, std::pair{"sEmailSubject", subject},
-        std::pair{"sEmailText", text}}) {
+  for (const auto& [name, field] : {std::pair{EntryName(values::kEmailRecip, 0), recipient},
+                                    std::pair{std::string(values::kEmailSubject.name()), subject},
+                                    std::pair{std::string(values::kEmailText.name()), text}}) {
     if (!LooksLikeOption(field)) continue;
     handler.log.Log(std::string("Job  Email: ") + name +
                         " begins with \"-\", which the mail program would take for an option: "
@@ -209,9 +214,9 @@ JobOutcome RunEmailJob(HandlerContext& handler, const JobRun& run) {
   EmailValues values(handler, job);
   if (!Sendable(handler, values, job)) return JobOutcome::kFailed;
   std::optional<bool> result;
-  if (values.Flag("bEmailSMTP", true)) {
+  if (values.Flag(values::kEmailSMTP)) {
     result = SendBySmtp(handler, env, values, job);
-  } else if (values.Flag("bEmailCustom", false)) {
+  } else if (values.Flag(values::kEmailCustom)) {
     result = SendByCustomMailer(handler, env, values, job);
   } else {
     result = SendByLocalMail(handler, env, values, job);

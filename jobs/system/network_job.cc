@@ -8,6 +8,7 @@
 #include "platform/icmp_echo.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/stored_password.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -26,14 +27,15 @@ class NetworkJob {
       : handler_(handler), job_(job), store_(handler.source, handler.job_group_key) {}
 
   // iNetJobType: 0 connect, 1 disconnect, 2 ping, anything else nothing.
-  int32_t Type() { return store_.ReadNumber(job_, "iNetJobType", 0); }
+  int32_t Type() { return ReadValue(store_, job_, values::kNetJobType); }
 
   bool Connect() {
-    int32_t type = store_.ReadNumber(job_, "iNetJobResType", 1);
-    ShareConnection share{store_.ReadText(job_, "sNetJobLocal", ""),
-                          store_.ReadText(job_, "sNetJobRemote", ""),
-                          store_.ReadText(job_, "sNetJobUserName", ""),
-                          ReadStoredPassword(handler_.source, store_, job_, "sNetJobPassword")};
+    int32_t type = ReadValue(store_, job_, values::kNetJobResType);
+    ShareConnection share{
+        ReadValue(store_, job_, values::kNetJobLocal),
+        ReadValue(store_, job_, values::kNetJobRemote),
+        ReadValue(store_, job_, values::kNetJobUserName),
+        ReadStoredPassword(handler_.source, store_, job_, values::kNetJobPassword)};
     if (type == 2 && !Trim(share.local).empty()) {
       handler_.log.Log("Job  connect failed: Cannot be set when ResourseType is rtAny", job_);
       return false;
@@ -51,12 +53,12 @@ class NetworkJob {
   }
 
   bool Disconnect() {
-    std::string local = store_.ReadText(job_, "sNetJobLocal", "");
-    std::string remote = store_.ReadText(job_, "sNetJobRemote", "");
+    std::string local = ReadValue(store_, job_, values::kNetJobLocal);
+    std::string remote = ReadValue(store_, job_, values::kNetJobRemote);
     std::string trimmed = Trim(local);
     bool result = handler_.env
                       .DisconnectShare(trimmed.empty() ? remote : trimmed,
-                                       store_.ReadFlag(job_, "bNetJobForce", false))
+                                       ReadValue(store_, job_, values::kNetJobForce))
                       .ok();
     Debug("Debug:  disconnect. local: " + local + " remote: " + remote + SuccessText(result));
     return result;
@@ -69,9 +71,9 @@ class NetworkJob {
       handler_.log.Log("Job  ping failed: " + opened.message(), job_);
       return false;
     }
-    std::string host = store_.ReadText(job_, "sNetJobRemote", "");
-    int32_t timeout = store_.ReadNumber(job_, "iNetJobTimeout", 2000);
-    int32_t attempts = store_.ReadNumber(job_, "iNetJobAttempts", 1);
+    std::string host = ReadValue(store_, job_, values::kNetJobRemote);
+    int32_t timeout = ReadValue(store_, job_, values::kNetJobTimeout);
+    int32_t attempts = ReadValue(store_, job_, values::kNetJobAttempts);
     bool result = false;
     for (int32_t attempt = 1; attempt <= attempts; ++attempt) {
       EchoOutcome outcome = echo->Send(host, timeout);

@@ -1,5 +1,7 @@
 #include "jobs/system/numbered_list.h"
 
+#include "store/value_read.h"
+
 namespace vx {
 namespace {
 
@@ -9,11 +11,10 @@ constexpr size_t kEntryLimit = 255;
 }  // namespace
 
 std::vector<std::string> ReadNumberedList(TBrellRegIniFile& store, const std::string& section,
-                                          const std::string& name) {
+                                          TextListHandle list) {
   std::vector<std::string> entries;
   for (int n = 0; n < kMaxEntries; ++n) {
-    std::string entry =
-        store.ReadText(section, name + std::to_string(n), "").substr(0, kEntryLimit);
+    std::string entry = ReadValue(store, section, list, n).substr(0, kEntryLimit);
     if (entry.empty()) break;
     entries.push_back(entry);
   }

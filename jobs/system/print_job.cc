@@ -12,6 +12,7 @@
 #include "platform/file_info.h"
 #include "platform/home_dir.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -20,10 +21,21 @@ constexpr double kInch = 72;
 constexpr int kMaxEntries = 256;
 constexpr size_t kMaxTextEntry = 255;
 
-PrintFont ReadFont(TBrellRegIniFile& store, const std::string& job, const std::string& which) {
-  return PrintFont{store.ReadText(job, "s" + which + ".Name", "MS Sans Serif"),
-                   store.ReadNumber(job, "i" + which + ".Size", 10),
-                   store.ReadNumber(job, "i" + which + ".Style", 0)};
+// The three values of a font: its name, size and style bits.
+struct FontValues {
+  TextHandle name;
+  NumberHandle size;
+  NumberHandle style;
+};
+
+constexpr FontValues kBodyFont{values::kPrintBodyFontName, values::kPrintBodyFontSize,
+                               values::kPrintBodyFontStyle};
+constexpr FontValues kTitleFont{values::kPrintTitleFontName, values::kPrintTitleFontSize,
+                                values::kPrintTitleFontStyle};
+
+PrintFont ReadFont(TBrellRegIniFile& store, const std::string& job, const FontValues& font) {
+  return PrintFont{ReadValue(store, job, font.name), ReadValue(store, job, font.size),
+                   ReadValue(store, job, font.style)};
 }
 
 // The first 255 characters; a cut never splits a UTF-8 sequence.
@@ -84,21 +96,21 @@ PageLayout PrintPageLayout(PaperSize paper, Orientation orientation) {
 JobOutcome RunPrintJob(HandlerContext& handler, const JobRun& run) {
   const std::string& job = run.job_name;
   TBrellRegIniFile store(handler.source, handler.job_group_key);
-  Orientation orientation = store.ReadNumber(job, "iPrintOrientation", 0) == 1
+  Orientation orientation = ReadValue(store, job, values::kPrintOrientation) == 1
                                 ? Orientation::kLandscape
                                 : Orientation::kPortrait;
   PaperSize paper =
-      store.ReadNumber(job, "iPrintPaper", 0) == 1 ? PaperSize::kLegal : PaperSize::kLetter;
-  int32_t copies = store.ReadNumber(job, "iCopies", 1);
+      ReadValue(store, job, values::kPrintPaper) == 1 ? PaperSize::kLegal : PaperSize::kLetter;
+  int32_t copies = ReadValue(store, job, values::kCopies);
   PrintDocument document(paper, orientation, PrintPageLayout(paper, orientation));
-  PrintFont body = ReadFont(store, job, "PrintBodyFont");
+  PrintFont body = ReadFont(store, job, kBodyFont);
   document.SetFont(body);
   document.SetPageNumberFont(body);
 
-  std::string title = store.ReadText(job, "sPrintTitle", "");
+  std::string title = ReadValue(store, job, values::kPrintTitle);
   if (!title.empty()) {
-    document.SetFont(ReadFont(store, job, "PrintTitleFont"));
-    if (store.ReadFlag(job, "bPrintDateOnTitle", false)) {
+    document.SetFont(ReadFont(store, job, kTitleFont));
+    if (ReadValue(store, job, values::kPrintDateOnTitle)) {
       title += " " + DateText(handler.clock.Now());
     }
     document.Write(title, PrintDocument::Align::kCenter);
@@ -107,11 +119,10 @@ JobOutcome RunPrintJob(HandlerContext& handler, const JobRun& run) {
   }
 
   for (int n = 0; n < kMaxEntries; ++n) {
-    std::string index = std::to_string(n);
-    std::string entry = store.ReadText(job, "sPrintStringFile" + index, "");
+    std::string entry = ReadValue(store, job, values::kPrintStringFile, n);
     if (entry.empty()) break;
-    int32_t kind = store.ReadNumber(job, "iPrintStringOrFile" + index, 0);
-    int32_t justify = store.ReadNumber(job, "iPrintJustify" + index, 0);
+    int32_t kind = ReadValue(store, job, values::kPrintStringOrFile, n);
+    int32_t justify = ReadValue(store, job, values::kPrintJustify, n);
     if (kind == 0) {
       WriteJustified(document, CutTextEntry(entry), justify);
     } else if (kind == 1) {
@@ -130,7 +141,7 @@ JobOutcome RunPrintJob(HandlerContext& handler, const JobRun& run) {
         handler.log.Log("Debug:  Print job: File: " + entry + " not found", job);
       }
     }
-    switch (store.ReadNumber(job, "iPrintFollow" + index, 0)) {
+    switch (ReadValue(store, job, values::kPrintFollow, n)) {
       case 1:
         document.Advance();
         break;

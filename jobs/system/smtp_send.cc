@@ -11,6 +11,7 @@
 #include "store/brell_reg_ini_file.h"
 #include "store/password_scramble.h"
 #include "store/scramble_settings.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -43,20 +44,21 @@ bool SmtpSend(const MailEnvironment& env, const MailInputs& inputs, std::string*
   if (inputs.recipients.empty()) return false;
   TBrellRegIniFile store(env.source, kRootKey);
   SmtpRequest request;
-  request.server = store.ReadText("Email", "sSMTPServer", "");
-  int32_t fallback_port = store.ReadNumber("Email", "iSMTPPort", 80);
-  MailAddress sender = ParseMailAddress(store.ReadFlag("Config", "bUseUserId", false)
-                                            ? store.ReadText("Config", "sUserId", "")
-                                            : store.ReadText("Email", "sSMTPUserAddress", ""));
-  request.security = SecurityOf(store.ReadNumber("Email", "iSMTPSecurity", 0));
-  request.auth_user = store.ReadText("Email", "sSMTPAuthUser", "");
-  request.auth_password = UnscrambleStoredPassword(store.ReadText("Email", "sSMTPAuthPassword", ""),
-                                                   store.ini_mode(), ReadScrambleKey(store));
-  request.verify_certificate = store.ReadFlag("Email", "bSMTPCheckCertificate", true);
+  request.server = ReadValue(store, "Email", values::kSMTPServer);
+  int32_t fallback_port = ReadValue(store, "Email", values::kSMTPPort);
+  MailAddress sender = ParseMailAddress(ReadValue(store, "Config", values::kUseUserId)
+                                            ? ReadValue(store, "Config", values::kUserId)
+                                            : ReadValue(store, "Email", values::kSMTPUserAddress));
+  request.security = SecurityOf(ReadValue(store, "Email", values::kSMTPSecurity));
+  request.auth_user = ReadValue(store, "Email", values::kSMTPAuthUser);
+  request.auth_password =
+      UnscrambleStoredPassword(ReadValue(store, "Email", values::kSMTPAuthPassword),
+                               store.ini_mode(), ReadScrambleKey(store));
+  request.verify_certificate = ReadValue(store, "Email", values::kSMTPCheckCertificate);
   // A port named here wins: the services database always has "smtp" (25), so without it a
   // submission server (587, STARTTLS) could not be reached. SMTPS has a port of its own in the
   // services database.
-  int32_t connect_port = store.ReadNumber("Email", "iSMTPConnectPort", 0);
+  int32_t connect_port = ReadValue(store, "Email", values::kSMTPConnectPort);
   request.port =
       connect_port > 0 && connect_port <= 65535
           ? connect_port

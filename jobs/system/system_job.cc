@@ -5,6 +5,7 @@
 #include "jobs/system/process_name.h"
 #include "platform/system_power.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -31,9 +32,9 @@ bool ShutdownAction(HandlerContext& handler, const std::string& job, int action,
 }
 
 bool EndProcessByName(HandlerContext& handler, TBrellRegIniFile& store, const std::string& job) {
-  std::string name = store.ReadText(job, "sProcessName", "");
+  std::string name = ReadValue(store, job, values::kProcessName);
   if (name.empty()) return false;
-  bool forced = store.ReadFlag(job, "sProcessKillType", false);
+  bool forced = ReadValue(store, job, values::kProcessKillType);
   // The service never ends itself, nor the leader of its process group (a
   // wrapper that started it, or the unit's main process), whose end takes the
   // service with it.

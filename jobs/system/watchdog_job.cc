@@ -11,6 +11,7 @@
 #include "runtime/drive_space.h"
 #include "runtime/idle_time.h"
 #include "store/brell_reg_ini_file.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -27,32 +28,31 @@ class Watchdog {
   bool Run() {
     bool result = true;
     for (int n = 1; n <= kMaxConditions; ++n) {
-      std::string index = std::to_string(n);
-      int32_t kind = store_.ReadNumber(job_, "iWatchDogJobType" + index, 0);
+      int32_t kind = ReadValue(store_, job_, values::kWatchDogJobType, n);
       if (kind == 0) break;
-      std::string subject = store_.ReadText(job_, "sWatchDogDataS" + index, "");
+      std::string subject = ReadValue(store_, job_, values::kWatchDogDataS, n);
       switch (kind) {
         case 1:
           result = ProcessRunning(subject);
           break;
         case 2:
-          if (!DiskSpace(subject, store_.ReadNumber(job_, "IWatchDogDataI" + index, 10))) {
+          if (!DiskSpace(subject, ReadValueOr(store_, job_, values::kWatchDogDataI, n, 10))) {
             result = false;
           }
           break;
         case 3:
-          if (!MaxFiles(subject, store_.ReadNumber(job_, "IWatchDogDataI" + index, 100))) {
+          if (!MaxFiles(subject, ReadValueOr(store_, job_, values::kWatchDogDataI, n, 100))) {
             result = false;
           }
           break;
         case 4:
-          result = FileFound(subject, store_.ReadNumber(job_, "IWatchDogDataI" + index, 0));
+          result = FileFound(subject, ReadValueOr(store_, job_, values::kWatchDogDataI, n, 0));
           break;
         case 5:
-          result = ServiceRunning(subject, store_.ReadText(job_, "sWatchDogDataS2" + index, ""));
+          result = ServiceRunning(subject, ReadValue(store_, job_, values::kWatchDogDataS2, n));
           break;
         case 6:
-          result = Idle(store_.ReadNumber(job_, "iWatchDogDataI" + index, 10));
+          result = Idle(ReadValue(store_, job_, values::kWatchDogDataI, n));
           break;
         case 7:
           result = WindowRunning(subject);

@@ -11,6 +11,7 @@
 #include "logs/log_paths.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/stored_password.h"
+#include "store/value_read.h"
 
 namespace vx {
 namespace {
@@ -54,9 +55,10 @@ bool ServiceAction(HandlerContext& handler, TBrellRegIniFile& store, const std::
   auto debug = [&](const std::string& line) {
     if (handler.debug) handler.log.Log(line, job);
   };
-  std::string computer = store.ReadText(job, "sUserName", "");
-  std::string unit = handler.env.ServiceUnitName(computer, store.ReadText(job, "sPassword", ""));
-  int action = store.ReadNumber(job, "iServiceAction", 0);
+  std::string computer = ReadValue(store, job, values::kUserName);
+  std::string unit =
+      handler.env.ServiceUnitName(computer, ReadValue(store, job, values::kPassword));
+  int action = ReadValue(store, job, values::kServiceAction);
   if (action != 0 && action != 1) return true;
   bool start = action == 0;
   ServiceState done = start ? ServiceState::kRunning : ServiceState::kStopped;
@@ -100,27 +102,27 @@ bool CompanionCall(HandlerContext& handler, TBrellRegIniFile& store, const std::
     return false;
   }
   debug("Debug:  " + name + ": calling function");
-  std::vector<unsigned char> user = ShortText(store.ReadText(job, "sUserName", ""));
+  std::vector<unsigned char> user = ShortText(ReadValue(store, job, values::kUserName));
   std::vector<unsigned char> password =
-      ShortText(ReadStoredPassword(handler.source, store, job, "sPassword"));
-  std::vector<unsigned char> command = ShortText(store.ReadText(job, "sCommand", ""));
+      ShortText(ReadStoredPassword(handler.source, store, job, values::kPassword));
+  std::vector<unsigned char> command = ShortText(ReadValue(store, job, values::kCommand));
   std::vector<unsigned char> job_name = ShortText(job);
   uint32_t hive = HiveHandle(handler.source.hive);
   // Copies: the call runs beside nested passes that use the handler.
   bool debug_on = handler.debug;
   if (rexec) {
-    std::vector<unsigned char> server = ShortText(store.ReadText(job, "sRexecServer", ""));
+    std::vector<unsigned char> server = ShortText(ReadValue(store, job, values::kRexecServer));
     // The companion library knows no home: it gets the log as a full path.
-    std::vector<unsigned char> log_file = ShortText(LogFilePath(
-        store.ReadText(job, "sRexecFile", kDefaultRexecLog), kDefaultRexecLog, handler.home));
+    std::vector<unsigned char> log_file = ShortText(
+        LogFilePath(ReadValue(store, job, values::kRexecFile), kDefaultRexecLog, handler.home));
     return AwaitCall(handler, [&] {
       return reinterpret_cast<RExecFunction>(function)(server.data(), user.data(), password.data(),
                                                        command.data(), log_file.data(),
                                                        job_name.data(), hive, 0, 1, debug_on);
     });
   }
-  std::vector<unsigned char> domain = ShortText(store.ReadText(job, "sSUDomain", ""));
-  bool term_shell = store.ReadFlag(job, "bSUTermShell", false);
+  std::vector<unsigned char> domain = ShortText(ReadValue(store, job, values::kSUDomain));
+  bool term_shell = ReadValue(store, job, values::kSUTermShell);
   return AwaitCall(handler, [&] {
     return reinterpret_cast<SuFunction>(function)(domain.data(), user.data(), password.data(),
                                                   command.data(), job_name.data(), hive, 0, 1,
@@ -134,7 +136,7 @@ JobOutcome RunWindowsNtJob(HandlerContext& handler, const JobRun& run) {
   const std::string& job = run.job_name;
   if (handler.debug) handler.log.Log("Debug:  Starting WinNT job logic block..", job);
   TBrellRegIniFile store(handler.source, handler.job_group_key);
-  int type = store.ReadNumber(job, "iNTCommandType", -1);
+  int type = ReadValue(store, job, values::kNTCommandType);
   bool result = true;
   if (type == 0 || type == 1) {
     result = CompanionCall(handler, store, job, type == 0);

@@ -1,35 +1,59 @@
-#include "runtime/value_catalogue.h"
+#include "store/value_catalogue.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 
+#include "platform/ascii.h"
 #include "testing/test_name.h"
 
 namespace vx {
 namespace {
 
-TEST(ValueCatalogueTest, TheManualIsGeneratedFromTheTable) {
-  std::ifstream file(VX_SOURCE_DIR "/docs/values.md", std::ios::binary);
-  std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(page == ValueCatalogueMarkdown())
-      << "docs/values.md is out of date: run vxctl values --markdown > docs/values.md";
-}
-
-TEST(ValueCatalogueTest, TheManPageHasEveryValueWithItsFacts) {
-  std::string page = ValueCatalogueManPage("1.2.3");
-  EXPECT_EQ(page.rfind(".TH VANTORIX\\-VALUES 5 \"\" \"Vantorix 1.2.3\"", 0), 0u);
-  EXPECT_NE(page.find(".SH \"Config\"\n"), std::string::npos);
-  EXPECT_NE(page.find(".SH \"Job values\"\n"), std::string::npos);
-  size_t entries = 0;
-  for (size_t at = 0; (at = page.find(".TP\n.B ", at)) != std::string::npos; ++at) ++entries;
-  EXPECT_EQ(entries, ValueCatalogue().size());
-  const ValueInfo* start_group = FindValue(ValueKey::kConfig, "iStartupGroup");
-  ASSERT_NE(start_group, nullptr);
-  EXPECT_NE(page.find(".B iStartupGroup\n(number, default \"0\", allowed 0 to 1) " +
-                      std::string(start_group->meaning.substr(0, 10))),
-            std::string::npos);
+// Reads through the handles of store/values.h cannot name anything else: a
+// handle is made from a row at compile time. What could still drift is a name
+// written as text somewhere in the service (a raw store read, a table of names
+// handed to a helper, a list stem with its index appended at run time), and
+// only some of those run in any test. So every literal in the service's
+// sources that is shaped like a value name must be a catalogue name or a
+// list's entry, whichever path reads it.
+TEST(ValueCatalogueTest, EveryValueNameInTheServiceSourcesIsInTheCatalogue) {
+  // Shaped like a value name but not one: a field of job list save files.
+  const std::set<std::string> not_values = {"sfiletype"};
+  const std::regex literal(R"re("((?:[sibI]|Var)[A-Z][A-Za-z0-9_ .]*)")re");
+  std::vector<std::string> unknown;
+  int files = 0;
+  for (const char* folder :
+       {"platform", "store", "logs", "runtime", "jobs", "scheduling", "followup", "service"}) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(VX_SOURCE_DIR "/") + folder)) {
+      std::string path = entry.path().string();
+      if (!entry.is_regular_file() || path.ends_with("_test.cc") ||
+          !(path.ends_with(".cc") || path.ends_with(".h")) ||
+          path.ends_with("store/value_catalogue.h") || path.ends_with("store/values.h")) {
+        continue;
+      }
+      ++files;
+      std::ifstream file(path);
+      std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
+        std::string name = (*it)[1];
+        bool known = not_values.contains(ToLowerAscii(name));
+        for (const ValueInfo& value : ValueCatalogue()) {
+          known = known || EqualsIgnoreAsciiCase(value.name, name) ||
+                  (value.is_list() && FindValue(value.key, name) == &value);
+        }
+        if (!known) unknown.push_back(path.substr(sizeof(VX_SOURCE_DIR)) + ": " + name);
+      }
+    }
+  }
+  EXPECT_GT(files, 100);
+  EXPECT_TRUE(unknown.empty()) << ::testing::PrintToString(unknown)
+                               << ": add a row to store/value_catalogue.h";
 }
 
 // The kind letter of a name is what the service reads it as; the few names
