@@ -1,6 +1,7 @@
 #include "platform/hive_database.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/ascii.h"
 #include "platform/sqlite_hive_backend.h"
@@ -25,9 +26,15 @@ bool IsAtOrBelow(std::string_view path, std::string_view ancestor) {
 }  // namespace
 
 size_t HiveDatabase::FoldedHash::operator()(std::string_view text) const {
-  // FNV-1a over the folded bytes.
-  size_t hash = 14695981039346656037ull;
-  for (char c : text) hash = (hash ^ Folded(c)) * 1099511628211ull;
+  // Every read hashes a full key path of fifty characters and more: folded a
+  // chunk at a time and hashed a word at a time, not a byte at a time.
+  char chunk[128];
+  size_t hash = text.size();
+  for (size_t at = 0; at < text.size(); at += sizeof chunk) {
+    size_t length = std::min(sizeof chunk, text.size() - at);
+    for (size_t i = 0; i < length; ++i) chunk[i] = static_cast<char>(Folded(text[at + i]));
+    hash = hash * 1099511628211ull ^ std::hash<std::string_view>{}({chunk, length});
+  }
   return hash;
 }
 
@@ -212,13 +219,17 @@ bool HiveDatabase::WriteValue(std::string_view path, const RegValue& value) {
     ok = backend_->CreateKey(levels);
     if (ok) KeepCreated(levels);
   }
-  ok = ok && backend_->WriteValue(ToLowerAscii(tidy), value);
-  if (ok) {
-    auto [stored, added] = key->values.try_emplace(value.name, value);
-    if (!added) {
-      stored->second.type = value.type;
-      stored->second.data = value.data;
-    }
+  if (!ok) return EndWrite(false);
+  auto [stored, added] = key->values.try_emplace(value.name, value);
+  // Inside the transaction what is kept is what the hive holds: a value written
+  // again as it is (a job's last status, today's date) costs no statement.
+  if (!added && stored->second.type == value.type && stored->second.data == value.data) {
+    return EndWrite(true);
+  }
+  ok = backend_->WriteValue(ToLowerAscii(tidy), value);
+  if (ok && !added) {
+    stored->second.type = value.type;
+    stored->second.data = value.data;
   }
   return EndWrite(ok);
 }

@@ -29,7 +29,9 @@ namespace vx {
 // So what another process committed before a pass began is what the pass reads.
 //
 // Writes outside a pass and outside a batch are each one transaction, synced
-// before they return, so a write that returned survives even a power loss.
+// before they return, so a write that returned survives even a power loss. A
+// value written again with the type and data the hive holds sends no statement
+// to the backend.
 // Inside a pass they gather into one transaction that is committed at the
 // pass's commit points (before a job starts, at every pump, at its end), each
 // without a sync; the pass's end syncs once. A commit survives a kill of the

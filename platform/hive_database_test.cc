@@ -147,6 +147,35 @@ TEST_F(HiveDatabaseTest, KeptValuesFollowOtherConnectionsCommits) {
   EXPECT_FALSE(other->KeyExists("K\\New"));
 }
 
+// A value written again as it is kept costs no statement; it must still win
+// over what another connection committed since it was read.
+TEST_F(HiveDatabaseTest, AnUnchangedWriteStillReplacesAnotherConnectionsCommit) {
+  std::string error;
+  auto other = HiveDatabase::Open(dir_.File("HKEY_LOCAL_MACHINE.db"), false, &error);
+  ASSERT_NE(other, nullptr) << error;
+  ASSERT_TRUE(hive_->WriteValue("K", Text("v", "1")));
+  ASSERT_TRUE(hive_->WriteValue("K", Text("v", "1")));
+  EXPECT_EQ(other->ReadValue("K", "v")->data, std::string("1\0", 2));
+
+  // Outside a pass.
+  ASSERT_TRUE(other->WriteValue("K", Text("v", "2")));
+  ASSERT_TRUE(hive_->WriteValue("K", Text("v", "1")));
+  EXPECT_EQ(other->ReadValue("K", "v")->data, std::string("1\0", 2));
+
+  // Inside a pass that read the value before the other commit.
+  hive_->BeginPass();
+  EXPECT_EQ(hive_->ReadValue("K", "v")->data, std::string("1\0", 2));
+  ASSERT_TRUE(other->WriteValue("K", Text("v", "3")));
+  ASSERT_TRUE(hive_->WriteValue("K", Text("v", "1")));
+  ASSERT_TRUE(hive_->WriteValue("K", Text("v", "1")));
+  hive_->EndPass();
+  EXPECT_EQ(other->ReadValue("K", "v")->data, std::string("1\0", 2));
+
+  // A new type is a change even with the same bytes.
+  ASSERT_TRUE(hive_->WriteValue("K", RegValue{"v", kRegExpandSz, std::string("1\0", 2)}));
+  EXPECT_EQ(other->ReadValue("K", "v")->type, kRegExpandSz);
+}
+
 TEST_F(HiveDatabaseTest, ANestedPassCommitsTheOuterPassesWritesFirst) {
   std::string error;
   auto other = HiveDatabase::Open(dir_.File("HKEY_LOCAL_MACHINE.db"), false, &error);

@@ -4,22 +4,8 @@ namespace vx {
 namespace {
 
 constexpr int64_t kMsPerHour = 3'600'000;
-constexpr int64_t kMsPerDay = 24 * kMsPerHour;
-
-int64_t WallMs(int64_t day, int hour, int minute, int second) {
-  return day * kMsPerDay + hour * kMsPerHour + minute * int64_t{60'000} + second * int64_t{1000};
-}
 
 }  // namespace
-
-bool WallInterval::Covers(int64_t day, int hour, int minute, int second) const {
-  int64_t at = WallMs(day, hour, minute, second);
-  return at > after_ms && at < before_ms;
-}
-
-bool WallInterval::CoversMinute(int64_t day, int hour, int minute) const {
-  return Covers(day, hour, minute, 0);
-}
 
 bool WallInterval::CoversMinuteOfAnyHour(int minute) const {
   if (empty()) return false;

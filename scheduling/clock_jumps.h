@@ -19,11 +19,17 @@ struct WallInterval {
   int64_t before_ms = 0;
 
   bool empty() const { return before_ms - after_ms <= 1000; }
-  // Whether the second hh:mm:ss of `day` (a day number) lies inside.
-  bool Covers(int64_t day, int hour, int minute, int second) const;
+  // Whether the second hh:mm:ss of `day` (a day number) lies inside. Asked
+  // for every record in every pass, so it is kept inline.
+  bool Covers(int64_t day, int hour, int minute, int second) const {
+    int64_t at = ((day * 24 + hour) * 60 + minute) * int64_t{60'000} + second * int64_t{1000};
+    return at > after_ms && at < before_ms;
+  }
   // Whether the minute hh:mm of `day` began inside (a minute the clock was
   // already in before a forward change has been served).
-  bool CoversMinute(int64_t day, int hour, int minute) const;
+  bool CoversMinute(int64_t day, int hour, int minute) const {
+    return Covers(day, hour, minute, 0);
+  }
   // Whether minute `minute` of any hour of any day began inside.
   bool CoversMinuteOfAnyHour(int minute) const;
 };

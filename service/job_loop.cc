@@ -134,17 +134,19 @@ bool JobLoop::FixedTimeDue(int slot, const PassInfo& pass, StartReason* reason) 
   const LocalDateTime& now = pass.now;
   const ClockJumps& jumps = pass.jumps;
   // A time this run served before the clock went back is not due again.
-  if (jumps.served.Covers(now.DayNumber(), record.Hour, record.Minute, record.Second)) return false;
+  if (jumps.served.Covers(pass.today, record.Hour, record.Minute, record.Second)) return false;
   if (!jumps.skipped_only) {
-    LocalDateTime due = DueMinute(now, record.Hour, record.Minute);
+    // Most records are tested every second and are due in few of them: the
+    // due minute is worked out only for one that is.
     if (record.Hour == now.hour && record.Minute == now.minute &&
         (record.Second == 0 || record.Second == now.second)) {
       *reason = StartReason::kFixedTime;
-      return !record.StartedThisMinute && DueTimeStartable(context_, slot, due, now);
+      return !record.StartedThisMinute &&
+             DueTimeStartable(context_, slot, DueMinute(now, record.Hour, record.Minute), now);
     }
     if (record.RunLate >= 1 &&
         RunLateAllowed(now.hour, now.minute, record.Hour, record.Minute, record.RunLate) &&
-        DueTimeStartable(context_, slot, due, now)) {
+        DueTimeStartable(context_, slot, DueMinute(now, record.Hour, record.Minute), now)) {
       *reason = StartReason::kRunLate;
       return true;
     }

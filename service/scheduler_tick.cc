@@ -59,13 +59,13 @@ void SchedulerTick::Pass() {
     if (runs_jobs && !jumps.skipped.empty()) {
       ClockJumps old_day = jumps;
       old_day.skipped_only = true;
-      job_loop_(PassInfo{now, false, false, service_minutes_, old_day});
+      job_loop_(PassInfo{now, now.DayNumber(), false, false, service_minutes_, old_day});
     }
     start_of_day_.Run(StartOfDayMode::kTick);
     jumps.list_day = start_of_day_.list_day();
   }
   if (jobs_suspended_ || context_.table.count() == 0) return;
-  job_loop_(PassInfo{now, second_pass, minute_pass, service_minutes_, jumps});
+  job_loop_(PassInfo{now, now.DayNumber(), second_pass, minute_pass, service_minutes_, jumps});
 }
 
 void SchedulerTick::ClockChanged(const ClockWatch::Pass& clock) {

@@ -34,6 +34,8 @@ namespace vx {
 struct PassInfo {
   // The clock as the pass sampled it.
   LocalDateTime now;
+  // Its day number, worked out once for all the records the pass tests.
+  int64_t today = 0;
   bool second_pass = false;
   bool minute_pass = false;
   // Minute passes since the service started, from -1.
