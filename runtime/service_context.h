@@ -15,6 +15,7 @@
 #include "runtime/job_handler.h"
 #include "runtime/job_table.h"
 #include "runtime/mail_options.h"
+#include "runtime/run_recorder.h"
 #include "store/store_source.h"
 
 namespace vx {
@@ -58,6 +59,8 @@ struct ServiceContext {
   std::string home;
   // Starts and watches the programs of program jobs; not owned.
   ProcessLauncher* launcher;
+  // Records runs, their output and missed due times; not owned; none records nothing.
+  RunRecorder* runs = nullptr;
   StoreSource source;
   GlobalSettings settings;
   LogWriter log;

@@ -153,6 +153,15 @@ constexpr ValueInfo kValues[] = {
      "reaches it, or the free space of its folder, stops, fails and removes its partial file"},
     {"iUnzipMaxEntries", ValueKind::kNumber, ValueKey::kConfig, "65535", 1, kMaxNumber, 0, -1,
      "unzip jobs: the most entries an archive may hold; from one with more nothing is extracted"},
+    // The history of runs (history.db) and the runs' output files (runs/).
+    {"iRunOutputMaxKB", ValueKind::kNumber, ValueKey::kConfig, "1024", 1, 1048576, 0, -1,
+     "program jobs: the most KiB a run's output file (runs/<job>/<run id>.log) keeps: its end, "
+     "after a line that says how much was cut; cut when the run ends and once a minute while it "
+     "runs"},
+    {"iRunsKeep", ValueKind::kNumber, ValueKey::kConfig, "1000", 1, kMaxNumber, 0, -1,
+     "runs and missed due times kept in the history per job, with their output files"},
+    {"iRunsKeepDays", ValueKind::kNumber, ValueKey::kConfig, "30", 1, 36500, 0, -1,
+     "days a run or missed due time stays in the history, with its output file"},
     {"bServiceActive", ValueKind::kFlag, ValueKey::kNtService, "", 1, 0, 0, -1,
      "written by the service: 1 running, 0 stopped"},
     {"bJobsSuspended", ValueKind::kFlag, ValueKey::kNtService, "", 1, 0, 0, -1,
