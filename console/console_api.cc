@@ -14,10 +14,12 @@
 #include "jobs/system/text_file_lines.h"
 #include "logs/date_text.h"
 #include "logs/log_paths.h"
+#include "logs/run_paths.h"
 #include "platform/hive_set.h"
 #include "platform/local_time.h"
 #include "platform/process_identity.h"
 #include "platform/replace_file.h"
+#include "platform/run_history_database.h"
 #include "platform/scratch_directory.h"
 #include "runtime/global_settings.h"
 #include "runtime/value_catalogue.h"
@@ -167,6 +169,10 @@ std::string ConsoleApi::Metrics() {
       status.running && IsProcessAlive(SafeReadText(root, "NT Service", "sServiceProcess", ""));
   metrics.suspended = status.suspended;
   metrics.last_start = UnixSeconds(status.last_start);
+  std::string error;
+  if (auto history = RunHistoryDatabase::Open(RunHistoryPath(home_), false, &error)) {
+    metrics.run_totals = history->Totals();
+  }
   for (const JobStatusRow& row : status.jobs) {
     if (snapshot.Today(row)) ++metrics.jobs_today;
     JobMetrics job;

@@ -15,6 +15,14 @@ namespace vx {
 inline constexpr std::array<double, 10> kDurationBuckets = {1,   5,    15,    60,    300,
                                                             900, 3600, 14400, 43200, 86400};
 
+// The results of a run that has ended, and the reasons a due time is missed,
+// as the history writes them; the metrics show each, 0 until it happens.
+inline constexpr std::array<const char*, 5> kRunResults = {"succeeded", "failed", "terminated",
+                                                           "refused", "launch failed"};
+inline constexpr std::array<const char*, 7> kMissedReasons = {
+    "service not running",     "held",      "suspended", "concurrency limit", "prestart check",
+    "outside the time window", "table full"};
+
 // Runs that ended with `result` ("succeeded", "failed", ...).
 std::string RunsTotalName(const std::string& result);
 // Due times missed for `reason`.
