@@ -77,9 +77,8 @@ void RunRecorder::Ended(const std::string& job, int64_t run_id, int64_t end_ms,
   db_->AddToTotal(DurationBucketName(DurationBucket(seconds)), 1);
   db_->AddToTotal(kDurationSumName, seconds);
   db_->AddToTotal(kDurationCountName, 1);
-  std::vector<RunRow> removed = db_->PruneJob(job, settings_.keep_runs);
   db_->Commit();
-  RemoveOutputs(removed);
+  to_prune_.insert(job);
 }
 
 void RunRecorder::Missed(const std::string& job, const std::string& trigger, int64_t due_ms,
@@ -100,9 +99,8 @@ void RunRecorder::Missed(const std::string& job, const std::string& trigger, int
   db_->Begin();
   db_->Insert(row);
   db_->AddToTotal(MissedTotalName(reason), 1);
-  std::vector<RunRow> removed = db_->PruneJob(job, settings_.keep_runs);
   db_->Commit();
-  RemoveOutputs(removed);
+  to_prune_.insert(job);
 }
 
 void RunRecorder::TrimOutput(const std::string& job, int64_t run_id) {
@@ -126,14 +124,27 @@ void RunRecorder::Pass(int64_t now_ms) {
     db_->SetAlive(now_ms);
     alive_written_ms_ = now_ms;
   }
-  if (now_ms - pruned_ms_ >= kPruneEveryMs || now_ms < pruned_ms_) {
-    pruned_ms_ = now_ms;
-    RemoveOutputs(db_->PruneBefore(now_ms - settings_.keep_days * kDayMs, kPruneBatch));
+  if (now_ms - pruned_ms_ >= kPruneEveryMs || now_ms < pruned_ms_) Prune(now_ms);
+}
+
+void RunRecorder::Prune(int64_t now_ms) {
+  pruned_ms_ = now_ms;
+  db_->Begin();
+  std::vector<RunRow> removed =
+      db_->PruneBefore(now_ms - int64_t{settings_.keep_days} * kDayMs, kPruneBatch);
+  for (const std::string& job : to_prune_) {
+    std::vector<RunRow> beyond = db_->PruneJob(job, settings_.keep_runs);
+    removed.insert(removed.end(), beyond.begin(), beyond.end());
   }
+  db_->Commit();
+  to_prune_.clear();
+  RemoveOutputs(removed);
 }
 
 void RunRecorder::Stopped(int64_t now_ms) {
-  if (db_ != nullptr) db_->SetAlive(now_ms);
+  if (db_ == nullptr) return;
+  Prune(now_ms);
+  db_->SetAlive(now_ms);
 }
 
 void RunRecorder::Deliver(std::vector<RunRow> missed) {

@@ -58,8 +58,9 @@ class RunRecorder {
 
   // A run has started (or failed to): its row as it stands.
   void Started(const RunRow& row);
-  // A run has ended: its end, exit code and result, the totals, the output
-  // file cut to the cap, and the job's runs beyond the kept count removed.
+  // A run has ended: its end, exit code and result, the totals, and the
+  // output file cut to the cap. The job's runs beyond the kept count are
+  // removed by the next minute's Pass, away from the run's own pass.
   void Ended(const std::string& job, int64_t run_id, int64_t end_ms,
              std::optional<int64_t> exit_code, const std::string& result, bool has_output);
   // A due time passed without a start. The same job and due time is recorded
@@ -70,10 +71,11 @@ class RunRecorder {
   void TrimOutput(const std::string& job, int64_t run_id);
 
   // Once a pass: notes that the service runs (every kAliveEveryMs), removes
-  // runs older than the kept days (once a minute), and writes the missed runs
-  // handed over by Deliver.
+  // (once a minute) runs older than the kept days and those beyond the kept
+  // count of the jobs that ran since, and writes the missed runs handed over
+  // by Deliver.
   void Pass(int64_t now_ms);
-  // The service stops at `now_ms`.
+  // The service stops at `now_ms`: the last pruning, and the time it ran.
   void Stopped(int64_t now_ms);
 
   // When the service last ran before this run, as the history said at Open.
@@ -87,6 +89,9 @@ class RunRecorder {
  private:
   // Deletes the output files of removed rows, from their job and id only.
   void RemoveOutputs(const std::vector<RunRow>& removed);
+  // Removes the runs beyond the kept days, and beyond the kept count of the
+  // jobs that ran since the last time.
+  void Prune(int64_t now_ms);
 
   std::string home_;
   std::unique_ptr<RunHistoryDatabase> db_;
@@ -97,6 +102,8 @@ class RunRecorder {
   int64_t alive_written_ms_ = 0;
   int64_t pruned_ms_ = 0;
   std::set<std::string> folders_made_;
+  // Jobs with runs recorded since the last pruning.
+  std::set<std::string> to_prune_;
   // Start times of the runs not yet ended, by id.
   std::map<int64_t, int64_t> started_ms_;
   // The last due time recorded as missed, by job.

@@ -5,9 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j "$(nproc)" --target store_bench tick_bench file_copy_bench ftp_bench vxctl
+cmake --build build-bench -j "$(nproc)" --target store_bench tick_bench run_history_bench file_copy_bench ftp_bench vxctl
 # Hives go to TMPDIR; point it at a disk folder to measure real fsync costs.
-for bench in store_bench tick_bench; do
+for bench in store_bench tick_bench run_history_bench; do
   build-bench/bench/$bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done
 # The planner on 500 jobs over 7 days.
