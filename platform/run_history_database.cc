@@ -1,11 +1,8 @@
 #include "platform/run_history_database.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include "platform/sqlite_file.h"
 
 namespace vx {
 namespace {
@@ -295,25 +292,10 @@ class SqliteRunHistory : public RunHistoryDatabase {
 
 std::unique_ptr<RunHistoryDatabase> RunHistoryDatabase::Open(const std::string& file, bool create,
                                                              std::string* error) {
-  if (create) {
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      *error = file + ": " + std::strerror(errno);
-      return nullptr;
-    }
-    ::close(fd);
-  }
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    *error = file + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    sqlite3_close(db);
-    return nullptr;
-  }
+  sqlite3* db = OpenSqliteFile(file, create, kBusyTimeoutMs, error);
+  if (db == nullptr) return nullptr;
   auto history = std::make_unique<SqliteRunHistory>(db);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  if (!history->Exec("PRAGMA journal_mode=WAL") || !history->Exec("PRAGMA synchronous=NORMAL") ||
-      !history->Exec(kSchema)) {
+  if (!history->Exec(kSchema)) {
     *error = file + ": " + history->last_error();
     return nullptr;
   }
