@@ -69,11 +69,19 @@ BENCHMARK(BM_JobRunsOnAMillionRows)->Unit(benchmark::kMillisecond);
 // One program run as the job loop records it: the run id, the output file's
 // name, the row at the start, the end with its totals and the cut of the
 // output (the file is small, so nothing is cut).
-void BM_RecordOneRun(benchmark::State& state) {
+// A recorder on a history of its own.
+struct FreshRecorder {
+  FreshRecorder() : runs(home.path()) {
+    std::string error;
+    runs.Open(&error);
+  }
   TempDir home;
-  RunRecorder runs(home.path());
-  std::string error;
-  runs.Open(&error);
+  RunRecorder runs;
+};
+
+void BM_RecordOneRun(benchmark::State& state) {
+  FreshRecorder fresh;
+  RunRecorder& runs = fresh.runs;
   int64_t now = 1'000'000'000;
   for (auto _ : state) {
     state.PauseTiming();
@@ -97,13 +105,10 @@ BENCHMARK(BM_RecordOneRun)->Unit(benchmark::kMicrosecond);
 
 // A pass of the service with nothing to record: the time it last ran.
 void BM_PassWithoutRuns(benchmark::State& state) {
-  TempDir home;
-  RunRecorder runs(home.path());
-  std::string error;
-  runs.Open(&error);
+  FreshRecorder fresh;
   int64_t now = 1'000'000'000;
   for (auto _ : state) {
-    runs.Pass(now);
+    fresh.runs.Pass(now);
     now += 1000;
   }
 }
