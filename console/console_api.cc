@@ -14,9 +14,11 @@
 #include "jobs/system/text_file_lines.h"
 #include "logs/date_text.h"
 #include "logs/log_paths.h"
+#include "logs/run_paths.h"
 #include "platform/hive_set.h"
 #include "platform/local_time.h"
 #include "platform/replace_file.h"
+#include "platform/run_history_database.h"
 #include "platform/scratch_directory.h"
 #include "runtime/global_settings.h"
 #include "store/brell_reg_ini_file.h"
@@ -165,6 +167,10 @@ std::string ConsoleApi::Metrics() {
   metrics.up = ServiceRuns(root);
   metrics.suspended = status.suspended;
   metrics.last_start = UnixSeconds(status.last_start);
+  std::string error;
+  if (auto history = RunHistoryDatabase::Open(RunHistoryPath(home_), false, &error)) {
+    metrics.run_totals = history->Totals();
+  }
   for (const JobStatusRow& row : status.jobs) {
     if (snapshot.Today(row)) ++metrics.jobs_today;
     JobMetrics job;

@@ -111,6 +111,14 @@ def main():
         assert name in families, (name, sorted(families))
         assert families[name].type == "gauge", (name, families[name].type)
     assert families["vantorix_service_up"].samples[0].value == 0
+    # The runs of all jobs: counters and a histogram the parser reads as such (no history yet: 0).
+    # The parser names counter families without their _total suffix.
+    assert families["vantorix_job_runs"].type == "counter", sorted(families)
+    runs = {s.labels["result"]: s.value for s in families["vantorix_job_runs"].samples}
+    assert runs["succeeded"] == 0 and runs["launch failed"] == 0, runs
+    missed = {s.labels["reason"]: s.value for s in families["vantorix_job_missed"].samples}
+    assert set(missed) >= {"service not running", "held", "concurrency limit"}, missed
+    assert families["vantorix_job_duration_seconds"].type == "histogram"
 
     def by_job(family):
         return {s.labels["job"]: s.value for s in families[family].samples}

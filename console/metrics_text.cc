@@ -1,13 +1,55 @@
 #include "console/metrics_text.h"
 
+#include <cstdio>
+
 #include "platform/utf8.h"
+#include "runtime/run_totals.h"
 
 namespace vx {
 namespace {
 
-void Family(std::string& out, const char* name, const char* help) {
+void Family(std::string& out, const char* name, const char* help, const char* type = "gauge") {
   out.append("# HELP ").append(name).append(" ").append(help).append("\n");
-  out.append("# TYPE ").append(name).append(" gauge\n");
+  out.append("# TYPE ").append(name).append(" ").append(type).append("\n");
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+void Counted(std::string& out, const char* name, const char* label, const std::string& value,
+             double count) {
+  out.append(name).append("{").append(label).append("=\"").append(PrometheusLabelValue(value));
+  out.append("\"} ").append(Number(count)).append("\n");
+}
+
+// The runs of all jobs, from the history's totals.
+void RunFamilies(std::string& out, const std::map<std::string, double>& totals) {
+  auto total = [&](const std::string& name) {
+    auto it = totals.find(name);
+    return it == totals.end() ? 0.0 : it->second;
+  };
+  Family(out, "vantorix_job_runs_total", "Runs of all jobs that ended, by result", "counter");
+  for (const char* result : kRunResults) {
+    Counted(out, "vantorix_job_runs_total", "result", result, total(RunsTotalName(result)));
+  }
+  Family(out, "vantorix_job_missed_total",
+         "Due times of all jobs that passed without a start, by reason", "counter");
+  for (const char* reason : kMissedReasons) {
+    Counted(out, "vantorix_job_missed_total", "reason", reason, total(MissedTotalName(reason)));
+  }
+  Family(out, "vantorix_job_duration_seconds", "How long runs of all jobs took", "histogram");
+  double cumulative = 0;
+  for (size_t i = 0; i <= kDurationBuckets.size(); ++i) {
+    cumulative += total(DurationBucketName(i));
+    Counted(out, "vantorix_job_duration_seconds_bucket", "le",
+            i < kDurationBuckets.size() ? Number(kDurationBuckets[i]) : "+Inf", cumulative);
+  }
+  out.append("vantorix_job_duration_seconds_sum ").append(Number(total(kDurationSumName)));
+  out.append("\nvantorix_job_duration_seconds_count ");
+  out.append(Number(total(kDurationCountName))).append("\n");
 }
 
 void Sample(std::string& out, const char* name, const std::string& job, int64_t value) {
@@ -88,6 +130,7 @@ std::string MetricsText(const ServiceMetrics& metrics) {
         Sample(out, column.name, job.job, *value);
     }
   }
+  RunFamilies(out, metrics.run_totals);
   return out;
 }
 

@@ -2,6 +2,7 @@
 #define VANTORIX_CONSOLE_METRICS_TEXT_H_
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ struct JobMetrics {
 };
 
 struct ServiceMetrics {
+  // The history's running totals, by the names of runtime/run_totals.h.
+  std::map<std::string, double> run_totals;
   bool up = false;
   bool suspended = false;
   std::optional<int64_t> last_start;
@@ -29,7 +32,9 @@ struct ServiceMetrics {
 };
 
 // The Prometheus text exposition format (version 0.0.4) of `metrics`: every
-// family with HELP and TYPE, jobs labelled `job`.
+// family with HELP and TYPE, jobs labelled `job`; the runs of all jobs as
+// counters by `result` and by missed `reason`, and their durations as a
+// histogram.
 std::string MetricsText(const ServiceMetrics& metrics);
 
 // A label value as the text format quotes it: backslash, double quote and line

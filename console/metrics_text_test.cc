@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/utf8.h"
+#include "runtime/run_totals.h"
 
 namespace vx {
 namespace {
@@ -58,6 +59,36 @@ TEST(MetricsTextTest, AJobThatNeverRanHasNoResultOrTimes) {
   EXPECT_THAT(text, HasSubstr("vantorix_job_last_end_timestamp_seconds{job=\"Ran\"} 1700000005\n"));
   EXPECT_THAT(text, Not(HasSubstr("vantorix_service_last_start_timestamp_seconds")))
       << "a service that never started has no start time";
+}
+
+TEST(MetricsTextTest, RunsAreCountedByResultAndReasonAndTheirDurationsFormAHistogram) {
+  ServiceMetrics metrics;
+  metrics.run_totals = {
+      {RunsTotalName("succeeded"), 3},
+      {RunsTotalName("launch failed"), 1},
+      {MissedTotalName("service not running"), 2},
+      {DurationBucketName(DurationBucket(0.5)), 2},
+      {DurationBucketName(DurationBucket(30)), 1},
+      {DurationBucketName(DurationBucket(1e6)), 1},
+      {kDurationSumName, 1000031},
+      {kDurationCountName, 4},
+  };
+  std::string text = MetricsText(metrics);
+  EXPECT_THAT(text, HasSubstr("# TYPE vantorix_job_runs_total counter\n"));
+  EXPECT_THAT(text, HasSubstr("vantorix_job_runs_total{result=\"succeeded\"} 3\n"));
+  EXPECT_THAT(text, HasSubstr("vantorix_job_runs_total{result=\"launch failed\"} 1\n"));
+  EXPECT_THAT(text, HasSubstr("vantorix_job_runs_total{result=\"terminated\"} 0\n"));
+  EXPECT_THAT(text, HasSubstr("vantorix_job_missed_total{reason=\"service not running\"} 2\n"));
+  EXPECT_THAT(text, HasSubstr("vantorix_job_missed_total{reason=\"held\"} 0\n"));
+  EXPECT_THAT(text, HasSubstr("# TYPE vantorix_job_duration_seconds histogram\n"));
+  // Buckets count every run at or below their bound.
+  EXPECT_THAT(text, HasSubstr("vantorix_job_duration_seconds_bucket{le=\"1\"} 2\n"));
+  EXPECT_THAT(text, HasSubstr("vantorix_job_duration_seconds_bucket{le=\"15\"} 2\n"));
+  EXPECT_THAT(text, HasSubstr("vantorix_job_duration_seconds_bucket{le=\"60\"} 3\n"));
+  EXPECT_THAT(text, HasSubstr("vantorix_job_duration_seconds_bucket{le=\"86400\"} 3\n"));
+  EXPECT_THAT(text, HasSubstr("vantorix_job_duration_seconds_bucket{le=\"+Inf\"} 4\n"));
+  EXPECT_THAT(text, HasSubstr("vantorix_job_duration_seconds_sum 1000031\n"));
+  EXPECT_THAT(text, HasSubstr("vantorix_job_duration_seconds_count 4\n"));
 }
 
 }  // namespace

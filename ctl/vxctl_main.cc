@@ -22,6 +22,7 @@
 #include "ctl/old_command_names.h"
 #include "ctl/plan_command.h"
 #include "ctl/reg_commands.h"
+#include "ctl/run_commands.h"
 #include "ctl/scramble_command.h"
 #include "ctl/values_page.h"
 #include "platform/clock.h"
@@ -69,9 +70,9 @@ int main(int argc, char** argv) {
   };
   bool json = false;
 
-  // Jobs: their definitions in the store, job list files, and starts and holds
-  // through the running service.
-  CLI::App* job_cmd = app.add_subcommand("job", "Define, import, run and hold jobs");
+  // Jobs: their definitions in the store, job list files, starts and holds
+  // through the running service, and what their runs did.
+  CLI::App* job_cmd = app.add_subcommand("job", "Define, import, run and hold jobs; their runs");
   job_cmd->require_subcommand(1);
   std::string new_name;
   bool force = false;
@@ -128,6 +129,27 @@ int main(int argc, char** argv) {
                                     {"release", "Release a held job (the service must run)", 6}}) {
     mailbox_command(job_cmd, name, help, action)->add_option("JOB", job)->required();
   }
+  // The history of runs, as the service recorded it.
+  int last_runs = 20;
+  CLI::App* job_runs = job_cmd->add_subcommand("runs", "The job's last runs, newest first");
+  job_runs->add_option("NAME", job)->required();
+  job_runs->add_option("--last", last_runs, "How many (default 20)")->check(CLI::PositiveNumber);
+  job_runs->add_flag("--json", json, "A JSON array, for scripts");
+  int64_t run_id = 0;
+  bool follow = false;
+  CLI::App* job_output = job_cmd->add_subcommand("output", "What a run of the job wrote");
+  job_output->add_option("NAME", job)->required();
+  job_output->add_option("--run", run_id, "The run's id (default: the newest run)")
+      ->check(CLI::PositiveNumber);
+  job_output->add_flag("--follow", follow, "Go on printing until the run ends");
+  CLI::App* runs_cmd = app.add_subcommand("runs", "Runs of all jobs: the due times missed");
+  bool missed_runs = false;
+  std::string since_text;
+  runs_cmd->add_flag("--missed", missed_runs, "The due times that passed without a start")
+      ->required();
+  CLI::Option* since =
+      runs_cmd->add_option("--since", since_text, "'YYYY-MM-DD hh:mm:ss' (default: all kept)");
+  runs_cmd->add_flag("--json", json, "A JSON array, for scripts");
 
   CLI::App* service = app.add_subcommand("service", "The running service: its state and commands");
   service->require_subcommand(1);
@@ -307,6 +329,20 @@ int main(int argc, char** argv) {
     if (import_jobs->parsed()) return jobs.Import(jobs_file, replace);
     if (export_jobs->parsed()) return jobs.Export(jobs_file);
     return jobs.Status(json);
+  }
+  if (job_runs->parsed() || job_output->parsed() || runs_cmd->parsed()) {
+    vx::RunCommands runs(home, std::cout, std::cerr);
+    if (job_runs->parsed()) return runs.JobRuns(job, last_runs, json);
+    if (job_output->parsed()) return runs.Output(job, run_id, follow);
+    std::optional<vx::LocalDateTime> since_time;
+    if (since->count() > 0) {
+      since_time.emplace();
+      if (!vx::ParsePlanFrom(since_text, &*since_time)) {
+        std::cerr << "vxctl: --since takes 'YYYY-MM-DD hh:mm:ss', not '" << since_text << "'\n";
+        return vx::kExitUsage;
+      }
+    }
+    return runs.Missed(since_time, json);
   }
   if (job_cmd->parsed()) {
     vx::JobEditCommands jobs(home, &hives, std::cout, std::cerr);

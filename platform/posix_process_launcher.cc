@@ -95,11 +95,26 @@ bool PosixProcessLauncher::Spawn(const ProcessStart& request, StartResult* resul
   // A job must never read the service's terminal: in a process group of its
   // own it would be stopped for that and hang.
   posix_spawn_file_actions_addopen(setup.actions(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  // Opened here rather than by the child, so that a file that cannot be
+  // opened is a failed start with its reason. Appending keeps the two streams
+  // whole and lets the service cut the file's front while the program writes.
+  int output_fd = -1;
+  if (!request.output_file.empty()) {
+    output_fd = open(request.output_file.c_str(),
+                     O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (output_fd < 0) {
+      int code = errno;
+      return fail(code, "output file \"" + request.output_file + "\": " + std::strerror(code));
+    }
+    posix_spawn_file_actions_adddup2(setup.actions(), output_fd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(setup.actions(), output_fd, STDERR_FILENO);
+  }
   int dir_fd = -1;
   if (!request.working_directory.empty()) {
     dir_fd = open(request.working_directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir_fd < 0) {
       int code = errno;
+      if (output_fd >= 0) close(output_fd);
       return fail(
           code, "working directory \"" + request.working_directory + "\": " + std::strerror(code));
     }
@@ -116,6 +131,7 @@ bool PosixProcessLauncher::Spawn(const ProcessStart& request, StartResult* resul
                ? posix_spawnp(&pid, args[0], setup.actions(), setup.attr(), args.data(), environ)
                : posix_spawn(&pid, args[0], setup.actions(), setup.attr(), args.data(), environ);
   if (dir_fd >= 0) close(dir_fd);
+  if (output_fd >= 0) close(output_fd);
   if (rc != 0) return fail(rc, "cannot start " + Describe(request) + ": " + std::strerror(rc));
 
   *pidfd = PidfdOpen(pid);

@@ -227,6 +227,30 @@ TEST(PosixProcessLauncherTest, NoFilesOfTheServiceButStdio) {
   launcher.Release(started.handle);
 }
 
+TEST(PosixProcessLauncherTest, BothStreamsGoToTheOutputFileAndNoPipe) {
+  TempDir dir;
+  WriteWholeFile(dir.File("run.log"), "left from before\n");
+  PosixProcessLauncher launcher;
+  // Each stream is the file itself, opened for appending: never a pipe.
+  std::string script =
+      "echo out; echo err >&2; echo out2; "
+      "case \"$(readlink /proc/$$/fd/1)|$(readlink /proc/$$/fd/2)\" in "
+      "\"$0|$0\") ;; *) exit 7;; esac; "
+      "grep -q 'flags:.*[2367]...$' /proc/$$/fdinfo/1 || exit 8";
+  StartResult started = launcher.Start(
+      {.argv = {"sh", "-c", script, dir.File("run.log")}, .output_file = dir.File("run.log")});
+  ASSERT_TRUE(started.started) << started.error_text;
+  EXPECT_EQ(WaitForEnd(&launcher, started.handle).exit_code, 0u);
+  launcher.Release(started.handle);
+  EXPECT_EQ(ReadWholeFile(dir.File("run.log")), "out\nerr\nout2\n");
+
+  // A file that cannot be opened is a failed start that says why.
+  started = launcher.Start({.argv = {"true"}, .output_file = dir.File("no-such-folder/run.log")});
+  EXPECT_FALSE(started.started);
+  EXPECT_EQ(started.error_code, ENOENT);
+  EXPECT_NE(started.error_text.find("no-such-folder/run.log"), std::string::npos);
+}
+
 TEST(PosixProcessLauncherTest, DetachedProgramsAreCollectedWithoutStealingJobCodes) {
   TempDir dir;
   PosixProcessLauncher launcher;

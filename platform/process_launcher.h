@@ -25,6 +25,11 @@ struct ProcessStart {
   std::string working_directory{};
   // The program becomes the leader of a new process group.
   bool new_process_group = false;
+  // Not empty: the program's standard output and error both go to this file,
+  // opened (created, or emptied) by the launcher for appending and handed to
+  // the program, so the program never waits on the service to read from it and
+  // keeps writing after the service has gone.
+  std::string output_file{};
 };
 
 struct StartResult {
@@ -56,7 +61,8 @@ struct ProcessStatus {
 //
 // Every program starts with the service's environment, an empty signal mask
 // and default signal dispositions, stdin from /dev/null, stdout and stderr as
-// the service's own, and no other open files of the service.
+// the service's own (or its `output_file`), and no other open files of the
+// service.
 class ProcessLauncher {
  public:
   virtual ~ProcessLauncher() = default;

@@ -1,14 +1,10 @@
 #include "platform/sqlite_hive_backend.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/key_levels.h"
+#include "platform/sqlite_file.h"
 
 namespace vx {
 namespace {
@@ -286,27 +282,10 @@ std::optional<int64_t> SqliteHiveBackend::ChangeCounter() {
 
 std::unique_ptr<HiveBackend> OpenSqliteHive(const std::string& file, bool create,
                                             std::string* error) {
-  if (create) {
-    // Create the file ourselves so that it, and the -wal and -shm files SQLite
-    // derives from it, are private to the service account.
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      *error = file + ": " + std::strerror(errno);
-      return nullptr;
-    }
-    ::close(fd);
-  }
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    *error = file + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    sqlite3_close(db);
-    return nullptr;
-  }
+  sqlite3* db = OpenSqliteFile(file, create, kBusyTimeoutMs, error);
+  if (db == nullptr) return nullptr;
   auto backend = std::make_unique<SqliteHiveBackend>(db);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  if (!backend->Exec("PRAGMA journal_mode=WAL") || !backend->Exec("PRAGMA synchronous=NORMAL") ||
-      !backend->Exec(kSchema)) {
+  if (!backend->Exec(kSchema)) {
     *error = file + ": " + backend->last_error();
     return nullptr;
   }

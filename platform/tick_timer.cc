@@ -20,6 +20,11 @@ int64_t WallMilliseconds(const LocalDateTime& t) {
   return t.DayNumber() * kMsPerDay + t.MillisecondOfDay();
 }
 
+LocalDateTime FromWallMilliseconds(int64_t ms) {
+  int64_t day = ms / kMsPerDay;
+  return LocalDateTime::FromDayNumber(day).PlusMilliseconds(ms - day * kMsPerDay);
+}
+
 int64_t NextTickDelay(int64_t since_previous_ms, int64_t wall_ms, int interval_ms) {
   bool first = since_previous_ms < 0;
   if (interval_ms % 1000 != 0) {

@@ -28,6 +28,8 @@ inline constexpr int kTickSlackMs = 1;
 // Wall-clock milliseconds of a clock reading: days since 1970 times
 // 86,400,000 plus the millisecond of the day.
 int64_t WallMilliseconds(const LocalDateTime& t);
+// The reading of such a count.
+LocalDateTime FromWallMilliseconds(int64_t ms);
 
 // Drives the service on one thread: calls `tick` when each tick is due, until
 // SIGTERM or SIGINT arrives (then `stop` is called) or `enabled` turns false.

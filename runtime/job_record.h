@@ -72,6 +72,8 @@ struct TList {
   int64_t LoadedAtMs = 0;
   // Due times up to this moment are known to have been started before the load.
   int64_t StartedThroughMs = 0;
+  // The run in the history of runs that this record runs now; 0 for none.
+  int64_t RunId = 0;
 };
 
 }  // namespace vx

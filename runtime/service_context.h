@@ -16,6 +16,7 @@
 #include "runtime/job_handler.h"
 #include "runtime/job_table.h"
 #include "runtime/mail_options.h"
+#include "runtime/run_recorder.h"
 #include "store/store_source.h"
 
 namespace vx {
@@ -77,6 +78,8 @@ struct ServiceContext {
   // machine itself unless a test points `env` at a fake.
   SystemEnv system_env;
   Env* env = &system_env;
+  // Records runs, their output and missed due times; not owned; none records nothing.
+  RunRecorder* runs = nullptr;
   StoreSource source;
   GlobalSettings settings;
   LogWriter log;

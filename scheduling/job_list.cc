@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/tick_timer.h"
 #include "runtime/job_loader.h"
 #include "scheduling/frequency_rule.h"
 #include "store/brell_reg_ini_file.h"
@@ -35,11 +36,17 @@ bool GloballyExcluded(ServiceContext& context, const TodayDate& today) {
          DateListHoldsToday(global, "GlobalExclude", values::kGroupExcl, today);
 }
 
-// Writes the limit line; the build stops loading.
+// Writes the limit line; the build stops loading. The job left out is
+// recorded as missing its day.
 bool TableFull(ServiceContext& context, const std::string& key) {
   if (context.debug()) {
     context.log.Log("Debug,  Too many jobs to load, hit max of: " + std::to_string(kMaxJobRecords),
                     key);
+  }
+  if (context.runs != nullptr) {
+    LocalDateTime now = context.clock->Now();
+    context.runs->Missed(key, "today's list", WallMilliseconds(now) - now.millisecond,
+                         "table full");
   }
   return false;
 }

@@ -5,11 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j "$(nproc)" --target store_bench tick_bench file_copy_bench ftp_bench vxctl
+cmake --build build-bench -j "$(nproc)" --target store_bench tick_bench run_history_bench file_copy_bench ftp_bench vxctl
 # Other work on the machine shows in every figure: the load goes next to each.
 load() { echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"; }
 # Hives go to TMPDIR; point it at a disk folder to measure real fsync costs.
-for bench in store_bench tick_bench; do
+for bench in store_bench tick_bench run_history_bench; do
   load
   build-bench/bench/$bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done

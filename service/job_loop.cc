@@ -1,6 +1,7 @@
 #include "service/job_loop.h"
 
 #include "logs/date_text.h"
+#include "platform/tick_timer.h"
 #include "runtime/job_loader.h"
 #include "scheduling/custom_time.h"
 #include "scheduling/recorded_start.h"
@@ -8,6 +9,7 @@
 #include "scheduling/time_window.h"
 #include "service/job_types.h"
 #include "service/program_launch.h"
+#include "service/start_trigger.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/store_pass.h"
 #include "store/value_read.h"
@@ -26,8 +28,15 @@ bool IsFileJob(int job_type) {
 }  // namespace
 
 void JobLoop::Run(const PassInfo& pass) {
+  if (pass.suspended) {
+    for (int slot = 0; slot < context_.table.count(); ++slot) {
+      NoteDueWithoutStart(slot, pass, context_.table[slot].Hold != 0 ? "held" : "suspended");
+    }
+    return;
+  }
   for (int slot = 0; slot < context_.table.count(); ++slot) {
     TList& record = context_.table[slot];
+    if (record.Hold != 0) NoteDueWithoutStart(slot, pass, "held");
     if (record.Hold != 0 || !record.Active) continue;
     if (pass.minute_pass && context_.debug()) {
       context_.log.Log("Debug:  Timerloop, check job index " + std::to_string(slot),
@@ -42,7 +51,10 @@ void JobLoop::Run(const PassInfo& pass) {
       if (record.State == kJobRunning || record.State == kJobRunningComplete) {
         CompletionCheck(slot, pass);
       } else if (StartReason reason = StartReason::kFixedTime; StartTest(slot, pass, &reason)) {
+        kept_out_.erase(record.JobName);
         Start(slot, pass, reason);
+      } else if (!kept_out_now_) {
+        MissedWhenKeptOut(record.JobName);
       }
     } catch (const ERegistryException& error) {
       // One job's bad value stops only that job's step, never the other jobs.
@@ -55,6 +67,7 @@ bool JobLoop::StartTest(int slot, const PassInfo& pass, StartReason* reason) {
   TList& record = context_.table[slot];
   const LocalDateTime& now = pass.now;
   bool debug_now = pass.minute_pass && context_.debug();
+  kept_out_now_ = false;
   if (debug_now) {
     context_.log.Log(
         "Debug:  job inactive, testing to start, Retry:" + std::to_string(record.RetryNumber) +
@@ -114,6 +127,7 @@ bool JobLoop::StartTest(int slot, const PassInfo& pass, StartReason* reason) {
       if (pass.minute_pass && context_.settings.log_job_prestarts) {
         context_.log.Log("Job  not started because of Time Exclusion.", record.JobName);
       }
+      KeptOut(slot, pass, *reason, "outside the time window");
       due = false;
     }
   }
@@ -124,6 +138,7 @@ bool JobLoop::StartTest(int slot, const PassInfo& pass, StartReason* reason) {
                            " already running",
                        record.JobName);
     }
+    KeptOut(slot, pass, *reason, "concurrency limit");
     return false;
   }
   return due;
@@ -185,6 +200,10 @@ void JobLoop::Start(int slot, const PassInfo& pass, StartReason reason) {
     }
   }
   if (!prestart_passed) {
+    if (context_.runs != nullptr) {
+      context_.runs->Missed(job, StartTrigger(store, record, reason, pass.now, false),
+                            DueMs(record, reason, pass.now), "prestart check");
+    }
     record.State = kJobEnded;
     record.StartedThisMinute = true;
     if (RetryDecision(slot, true)) return;
@@ -197,6 +216,17 @@ void JobLoop::Start(int slot, const PassInfo& pass, StartReason reason) {
   }
 
   if (start_observer_) start_observer_(slot, reason);
+  RunRow run;
+  if (context_.runs != nullptr) {
+    run = RunRow{.id = context_.runs->NewRunId(),
+                 .job = job,
+                 .trigger = StartTrigger(store, record, reason, pass.now, false),
+                 .due_ms = DueMs(record, reason, pass.now),
+                 .start_ms = WallMilliseconds(context_.clock->Now()),
+                 .result = "running",
+                 .retries = record.RetryNumber};
+    record.RunId = run.id;
+  }
   record.RunLate = 0;
   record.LoadedAtMs = 0;
   if (record.JobType < 0 || record.JobType > JobTypeTable::kMaxJobType) return;
@@ -206,9 +236,15 @@ void JobLoop::Start(int slot, const PassInfo& pass, StartReason reason) {
     record.State = kJobRunning;
     follow_up_.StatusRefresh(slot, job);
     ++context_.running_count;
+    // Other types run inside the pass: their row is there while they run.
+    if (context_.runs != nullptr) context_.runs->Started(run);
+  } else if (context_.runs != nullptr) {
+    run.output = context_.runs->OutputFile(job, run.id);
   }
   JobOutcome outcome =
       Dispatch(JobRun{job, slot, start_directory, record.TermType, record.ForceClose});
+  // A program's row is written once it has started, so the launch waits for nothing.
+  if (record.JobType == 0 && context_.runs != nullptr) context_.runs->Started(run);
   switch (outcome) {
     case JobOutcome::kLaunched: {
       follow_up_.StatusRefresh(slot, job);
@@ -221,12 +257,14 @@ void JobLoop::Start(int slot, const PassInfo& pass, StartReason reason) {
       break;
     }
     case JobOutcome::kLaunchFailed:
+      EndRun(record, std::nullopt, "launch failed");
       if (RetryDecision(slot, pass.minute_pass)) return;
       follow_up_.StatusRefresh(slot, job);
       HoldTest(record);
       break;
     // A refused type stays running; the next pass completes it like a program.
     case JobOutcome::kRefused:
+      EndRun(record, std::nullopt, "refused");
       return;
     case JobOutcome::kSucceeded:
     case JobOutcome::kFailed:
@@ -266,6 +304,7 @@ void JobLoop::AfterHandler(int slot, bool success, const PassInfo& pass) {
   DecrementRunning();
   record.StartedThisMinute = true;
   record.State = kJobEnded;
+  EndRun(record, std::nullopt, success ? "succeeded" : "failed");
   context_.log.Log(success ? "Job . process was successful" : "Job . process failed", job);
   if (!success && RetryDecision(slot, pass.minute_pass)) return;
   WriteEndValues(job, success, context_.clock->Now());
@@ -294,6 +333,7 @@ void JobLoop::CompletionCheck(int slot, const PassInfo& pass) {
   bool alive = status.queried && status.still_active;
   int32_t job_complete = ReadValue(store, job, values::kJobComplete);
   bool ended = false;
+  bool terminated = false;
   uint32_t exit_code = 0;
   if ((alive && record.State != kJobRunningComplete) || job_complete == 2) {
     std::string idx = "Debug:  (idx " + std::to_string(slot) + "): ";
@@ -338,6 +378,7 @@ void JobLoop::CompletionCheck(int slot, const PassInfo& pass) {
       bool leave_running = record.TermType == 3 || record.TermType == 4;
       if (leave_running || context_.launcher->Terminate(record.ProcessHandle, level)) {
         ended = true;
+        terminated = true;
         exit_code = level;
       } else {
         context_.log.Log("Job  scheduled termination failed.", job);
@@ -358,7 +399,12 @@ void JobLoop::CompletionCheck(int slot, const PassInfo& pass) {
                        job);
     }
   }
-  if (!ended) return;
+  if (!ended) {
+    if (pass.minute_pass && context_.runs != nullptr && record.RunId != 0 && record.JobType == 0) {
+      context_.runs->TrimOutput(job, record.RunId);
+    }
+    return;
+  }
 
   record.State = kJobEnded;
   DecrementRunning();
@@ -369,6 +415,7 @@ void JobLoop::CompletionCheck(int slot, const PassInfo& pass) {
   if (record.CustomTimeType == 4) record.CustomTimeType = -1;
   TerminationResult verdict;
   if (record.UseTermTest) verdict = follow_up_.TerminationTests(job, exit_code);
+  EndRun(record, exit_code, terminated ? "terminated" : (verdict.success ? "succeeded" : "failed"));
   if (context_.settings.log_job_ends) {
     context_.log.Log(verdict.success
                          ? "Job ended successfully, exit code: " + std::to_string(exit_code)
@@ -432,6 +479,59 @@ void JobLoop::DeletionStep(int slot, bool success) {
   if (index >= 0 && index <= 998) context_.descriptors.erase(context_.descriptors.begin() + index);
   if (context_.debug())
     context_.log.Log("Debug:  Job: " + record.JobName + " deleted.", record.JobName);
+}
+
+int64_t JobLoop::DueMs(const TList& record, StartReason reason, const LocalDateTime& now) {
+  if (reason == StartReason::kFixedTime || reason == StartReason::kRunLate) {
+    return WallMilliseconds(DueMinute(now, record.Hour, record.Minute)) + record.Second * 1000;
+  }
+  return WallMilliseconds(now) - now.millisecond;
+}
+
+void JobLoop::EndRun(TList& record, std::optional<int64_t> exit_code, const std::string& result) {
+  if (context_.runs == nullptr || record.RunId == 0) return;
+  context_.runs->Ended(record.JobName, record.RunId, WallMilliseconds(context_.clock->Now()),
+                       exit_code, result, record.JobType == 0);
+  record.RunId = 0;
+}
+
+void JobLoop::NoteDueWithoutStart(int slot, const PassInfo& pass, const char* reason) {
+  const TList& record = context_.table[slot];
+  const LocalDateTime& now = pass.now;
+  // Only a fixed time is due on its own; a held or suspended job's custom
+  // times and retries do not come round while it is.
+  if (context_.runs == nullptr || !record.Active || record.State != kJobWaiting ||
+      record.CustomTimeType != 0 || record.RetryNumber != 0 || record.Hour != now.hour ||
+      record.Minute != now.minute || (record.Second != 0 && record.Second != now.second)) {
+    return;
+  }
+  TBrellRegIniFile store(context_.source, context_.JobGroupKey());
+  context_.runs->Missed(record.JobName,
+                        StartTrigger(store, record, StartReason::kFixedTime, now, false),
+                        DueMs(record, StartReason::kFixedTime, now), reason);
+}
+
+void JobLoop::KeptOut(int slot, const PassInfo& pass, StartReason reason, const char* why) {
+  kept_out_now_ = true;
+  if (context_.runs == nullptr) return;
+  const TList& record = context_.table[slot];
+  int64_t due = DueMs(record, reason, pass.now);
+  auto it = kept_out_.find(record.JobName);
+  // A job kept out of a due time it was kept out of before keeps its first reason.
+  if (it != kept_out_.end() && it->second.due_ms == due) return;
+  if (it != kept_out_.end()) MissedWhenKeptOut(record.JobName);
+  TBrellRegIniFile store(context_.source, context_.JobGroupKey());
+  kept_out_[record.JobName] =
+      KeptOutDue{StartTrigger(store, record, reason, pass.now, false), due, why};
+}
+
+void JobLoop::MissedWhenKeptOut(const std::string& job) {
+  auto it = kept_out_.find(job);
+  if (it == kept_out_.end()) return;
+  if (context_.runs != nullptr) {
+    context_.runs->Missed(job, it->second.trigger, it->second.due_ms, it->second.reason);
+  }
+  kept_out_.erase(it);
 }
 
 void JobLoop::HoldTest(TList& record) {

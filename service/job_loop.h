@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "followup/job_follow_up.h"
@@ -75,10 +77,33 @@ class JobLoop {
   void HoldTest(TList& record);
   void DecrementRunning();
 
+  // The history of runs (context_.runs); each does nothing without one.
+  // The due time a start (or miss) stands for: a fixed time's own second, or now.
+  static int64_t DueMs(const TList& record, StartReason reason, const LocalDateTime& now);
+  // Ends the record's run in the history with `result`.
+  void EndRun(TList& record, std::optional<int64_t> exit_code, const std::string& result);
+  // A held or suspended job's fixed time that is due now is missed.
+  void NoteDueWithoutStart(int slot, const PassInfo& pass, const char* reason);
+  // A due job was kept from starting (`why`): a time window or the
+  // concurrency limit. It may still start while it stays due; the due time is
+  // missed once a pass finds it no longer due and not started
+  // (MissedWhenKeptOut).
+  void KeptOut(int slot, const PassInfo& pass, StartReason reason, const char* why);
+  void MissedWhenKeptOut(const std::string& job);
+
   ServiceContext& context_;
   JobFollowUp& follow_up_;
   JobTypeTable job_types_;
   StartObserver start_observer_;
+  // Due times that jobs were kept out of and may still start for, by job.
+  struct KeptOutDue {
+    std::string trigger;
+    int64_t due_ms;
+    const char* reason;
+  };
+  std::map<std::string, KeptOutDue> kept_out_;
+  // The last StartTest kept its job out.
+  bool kept_out_now_ = false;
 };
 
 }  // namespace vx

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/run_history_database.h"
+#include "runtime/run_recorder.h"
 #include "service/mainform.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_process_launcher.h"
@@ -132,6 +134,67 @@ TEST_F(JobLoopTest, ConcurrencyLimitHoldsTheSecondJobBack) {
   launcher_.Exit(first, 0);
   RunUntil(At(2002, 4, 15, 10, 32, 0));
   EXPECT_EQ(launcher_.starts().size(), 1u) << "its minute is over";
+}
+
+TEST_F(JobLoopTest, TheHistoryHoldsEachRunAndWhyDueTimesPassedWithoutOne) {
+  fixture_.Set("Config", {{"iMaxConcurrent", "1"}});
+  fixture_.AddJob("A1", {{"iHour", "10"}, {"iMin", "30"}, {"sProgram", "/bin/first"}});
+  fixture_.AddJob("A2", {{"iHour", "10"}, {"iMin", "30"}, {"sProgram", "/bin/second"}});
+  fixture_.AddJob("Held",
+                  {{"iHour", "10"}, {"iMin", "30"}, {"iHold", "1"}, {"sProgram", "/bin/held"}});
+  fixture_.AddJob("Later", {{"iHour", "10"}, {"iMin", "32"}, {"sProgram", "/bin/later"}});
+  fixture_.AddJob("Windowed", {{"iHour", "10"},
+                               {"iMin", "30"},
+                               {"bCustStartFlag", "1"},
+                               {"iCustStartHr", "11"},
+                               {"iCustStartMin", "0"},
+                               {"sProgram", "/bin/windowed"}});
+  RunRecorder runs(fixture_.home());
+  std::string error;
+  ASSERT_TRUE(runs.Open(&error)) << error;
+  service_ = std::make_unique<TMainform>(fixture_.home(), &clock_, &fixture_.hives(), &launcher_,
+                                         &follow_up_);
+  service_->set_run_recorder(&runs);
+  service_->Start();
+  ProcessHandle first = launcher_.ExpectStart();
+  RunUntil(At(2002, 4, 15, 10, 31, 5));
+  EXPECT_EQ(launcher_.starts()[0].output_file, fixture_.home() + "/runs/A1/1.log");
+  launcher_.Exit(first, 3);
+  RunUntil(At(2002, 4, 15, 10, 31, 30));
+  service_->tick().set_jobs_suspended(true);
+  RunUntil(At(2002, 4, 15, 10, 32, 30));
+  EXPECT_EQ(launcher_.starts().size(), 1u);
+
+  auto history = RunHistoryDatabase::Open(fixture_.home() + "/history.db", false, &error);
+  ASSERT_NE(history, nullptr) << error;
+  std::vector<RunRow> a1 = history->JobRuns("A1", 10);
+  ASSERT_EQ(a1.size(), 1u);
+  EXPECT_EQ(a1[0].result, "succeeded");
+  EXPECT_EQ(a1[0].exit_code, 3);
+  EXPECT_EQ(a1[0].trigger, "fixed time");
+  EXPECT_EQ(a1[0].start_ms, WallMs(At(2002, 4, 15, 10, 30, 0)));
+  EXPECT_EQ(a1[0].end_ms, WallMs(At(2002, 4, 15, 10, 31, 6)));
+  const struct {
+    const char* job;
+    const char* reason;
+    LocalDateTime due;
+  } kMissed[] = {
+      {"A2", "concurrency limit", At(2002, 4, 15, 10, 30, 0)},
+      {"Held", "held", At(2002, 4, 15, 10, 30, 0)},
+      {"Windowed", "outside the time window", At(2002, 4, 15, 10, 30, 0)},
+      {"Later", "suspended", At(2002, 4, 15, 10, 32, 0)},
+  };
+  for (const auto& c : kMissed) {
+    std::vector<RunRow> rows = history->JobRuns(c.job, 10);
+    ASSERT_EQ(rows.size(), 1u) << c.job << " is recorded once";
+    EXPECT_EQ(rows[0].result, "missed") << c.job;
+    EXPECT_EQ(rows[0].reason, c.reason) << c.job;
+    EXPECT_EQ(rows[0].due_ms, WallMs(c.due)) << c.job;
+  }
+  std::map<std::string, double> totals = history->Totals();
+  EXPECT_EQ(totals["runs:succeeded"], 1);
+  EXPECT_EQ(totals["missed:concurrency limit"], 1);
+  EXPECT_EQ(totals["duration_count"], 1);
 }
 
 TEST_F(JobLoopTest, FailingJobRetriesAndNotifiesOnlyAtTheEnd) {

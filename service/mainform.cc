@@ -8,6 +8,7 @@
 #include "followup/outside_control.h"
 #include "logs/date_text.h"
 #include "platform/process_identity.h"
+#include "platform/tick_timer.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/config_source.h"
 #include "store/store_pass.h"
@@ -80,6 +81,7 @@ void TMainform::Stop() {
   notifier_.Notify("STOPPING=1");
   StorePass store_pass(context_.source);
   timer_enabled_ = false;
+  if (context_.runs != nullptr) context_.runs->Stopped(WallMilliseconds(context_.clock->Now()));
   WriteServiceStatus(false);
 }
 
@@ -92,6 +94,7 @@ void TMainform::Tick() {
     // The pass's guards have released the busy flag; the service keeps scheduling.
     context_.log.Log(error.what(), "");
   }
+  if (context_.runs != nullptr) context_.runs->Pass(WallMilliseconds(context_.clock->Now()));
   ReportToServiceManager(notifier_.watchdog_usec() > 0 ? "WATCHDOG=1" : "");
 }
 
@@ -144,6 +147,7 @@ void TMainform::ReadSettings() {
   timer_interval_ms_ = context_.settings.timer_interval_ms > 0 ? context_.settings.timer_interval_ms
                                                                : kDefaultTimerIntervalMs;
   context_.log.SetStartSettings(context_.settings.log_file, context_.settings.log_debug_info);
+  if (context_.runs != nullptr) context_.runs->ReadSettings(store);
   for (const std::string& error : errors) context_.log.Log(error, "");
 }
 

@@ -72,6 +72,10 @@ class TMainform {
   // suspended" added while they are.
   std::string StatusLine() const;
 
+  // Where runs, their output and missed due times are recorded; none (the
+  // default) records nothing. Set before Start.
+  void set_run_recorder(RunRecorder* runs) { context_.runs = runs; }
+
   ServiceContext& context() { return context_; }
   SchedulerTick& tick() { return tick_; }
   JobLoop& job_loop() { return job_loop_; }

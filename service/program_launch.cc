@@ -76,6 +76,13 @@ bool ResolveShortcut(const std::string& program, Command* command) {
   return true;
 }
 
+// The run's own output file when runs are recorded, else "" (the service's own streams).
+std::string RunOutput(ServiceContext& context, const TList& record) {
+  return context.runs != nullptr && record.RunId != 0
+             ? context.runs->OutputFile(record.JobName, record.RunId)
+             : "";
+}
+
 bool IsShortcut(const std::string& program) {
   if (Extension3(program) == "LNK") return true;
   return program.size() > 8 && program.compare(program.size() - 8, 8, ".desktop") == 0;
@@ -160,6 +167,7 @@ bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_d
                       job);
     }
     request.working_directory = command.start_directory;
+    request.output_file = RunOutput(context, record);
     if (method == 1) {
       request.argv = {command.text};
       request.search_path = false;
@@ -177,6 +185,7 @@ bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_d
           "Debug:  ShellExecute: Pgm: " + command.text + " Dir: " + command.start_directory, job);
     }
     request.working_directory = command.start_directory;
+    request.output_file = RunOutput(context, record);
     std::vector<std::string> args;
     std::string error;
     if (!SplitCommandLine(arguments, &args, &error)) {

@@ -64,8 +64,9 @@ void SchedulerTick::Pass() {
     start_of_day_.Run(StartOfDayMode::kTick);
     jumps.list_day = start_of_day_.list_day();
   }
-  if (jobs_suspended_ || context_.table.count() == 0) return;
-  job_loop_(PassInfo{now, now.DayNumber(), second_pass, minute_pass, service_minutes_, jumps});
+  if (context_.table.count() == 0) return;
+  job_loop_(PassInfo{now, now.DayNumber(), second_pass, minute_pass, service_minutes_, jumps,
+                     jobs_suspended_});
 }
 
 void SchedulerTick::ClockChanged(const ClockWatch::Pass& clock) {

@@ -41,6 +41,9 @@ struct PassInfo {
   // Minute passes since the service started, from -1.
   int32_t service_minutes = -1;
   ClockJumps jumps;
+  // Jobs are suspended: the loop starts nothing and only notes the due times
+  // it lets pass.
+  bool suspended = false;
 };
 
 class SchedulerTick {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@
 #include "platform/stop_signals.h"
 #include "platform/systemd_unit.h"
 #include "platform/tick_timer.h"
+#include "runtime/run_recorder.h"
 #include "service/mainform.h"
+#include "service/missed_while_down.h"
 #include "service/service_command_line.h"
 #include "vantorix_version.h"
 
@@ -64,7 +67,18 @@ int Run(const ServiceOptions& options) {
   PosixProcessLauncher launcher;
   TMainform service(home, &clock, &hives, &launcher);
   service.set_notifier(ServiceNotifier::FromEnvironment());
+  // Without its history the service still runs its jobs; it records nothing.
+  RunRecorder runs(home);
+  bool recording = runs.Open(&error);
+  if (recording) {
+    service.set_run_recorder(&runs);
+  } else {
+    std::fprintf(stderr, "vxsvc: no history of runs: %s\n", error.c_str());
+  }
+  std::optional<MissedWhileDown> missed;
+  if (recording) missed.emplace(home, &hives, &runs, clock.Now());
   service.Start();
+  if (missed) missed->Begin();
   TickTimer timer(&clock);
   service.SetPump([&timer] { timer.Pump(); });
   bool ran = timer.Run({

@@ -145,6 +145,12 @@ inline constexpr NumberHandle kUnzipMaxMB =
     CatalogueValue<ValueKind::kNumber>(ValueKey::kConfig, "iUnzipMaxMB");
 inline constexpr NumberHandle kUnzipMaxEntries =
     CatalogueValue<ValueKind::kNumber>(ValueKey::kConfig, "iUnzipMaxEntries");
+inline constexpr NumberHandle kRunOutputMaxKB =
+    CatalogueValue<ValueKind::kNumber>(ValueKey::kConfig, "iRunOutputMaxKB");
+inline constexpr NumberHandle kRunsKeep =
+    CatalogueValue<ValueKind::kNumber>(ValueKey::kConfig, "iRunsKeep");
+inline constexpr NumberHandle kRunsKeepDays =
+    CatalogueValue<ValueKind::kNumber>(ValueKey::kConfig, "iRunsKeepDays");
 
 // NT Service
 inline constexpr FlagHandle kServiceActive =

@@ -28,7 +28,8 @@ std::string FakeTimeText(const LocalDateTime& t) {
   return text;
 }
 
-// Lines of the programs' own record, counted by text.
+// Lines of the programs' own record, counted by text (beside, not in, the
+// service's own runs/ folder of run output).
 std::map<std::string, int> Runs(const std::string& path) {
   std::map<std::string, int> runs;
   std::istringstream lines(ReadWholeFile(path));
@@ -38,7 +39,7 @@ std::map<std::string, int> Runs(const std::string& path) {
 
 TEST(RestartProcessTest, KilledAndRestartedItStartsEachDueTimeOnce) {
   TempDir home;
-  std::string runs_path = home.File("runs");
+  std::string runs_path = home.File("started.txt");
   struct Job {
     const char* name;
     std::vector<std::pair<const char*, const char*>> values;

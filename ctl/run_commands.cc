@@ -1,0 +1,164 @@
+#include "ctl/run_commands.h"
+
+#include <ostream>
+#include <vector>
+
+#include "ctl/json_text.h"
+#include "ctl/reg_commands.h"
+#include "logs/date_text.h"
+#include "logs/run_paths.h"
+#include "platform/file_handle.h"
+#include "platform/pause.h"
+#include "platform/run_history_database.h"
+#include "platform/tick_timer.h"
+
+namespace vx {
+namespace {
+
+constexpr int kFollowPollMs = 200;
+// Missed runs listed at most, so that a month of an every-second job does
+// not flood a terminal; --since narrows the list.
+constexpr int kMostMissed = 100'000;
+
+std::string TimeOf(int64_t ms) {
+  if (ms == 0) return "";
+  return DateTimeText(FromWallMilliseconds(ms));
+}
+
+std::string Seconds(int64_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(ms) / 1000.0);
+  return text;
+}
+
+std::string ResultText(const RunRow& row) {
+  return row.reason.empty() ? row.result : row.result + " (" + row.reason + ")";
+}
+
+std::string RowJson(const RunRow& row) {
+  std::string exit_code = row.exit_code ? std::to_string(*row.exit_code) : "null";
+  bool ended = row.end_ms != 0;
+  return "{\"run\": " + std::to_string(row.id) + ", \"job\": " + JsonText(row.job) +
+         ", \"host\": " + JsonText(row.host) + ", \"trigger\": " + JsonText(row.trigger) +
+         ", \"due\": " + JsonText(TimeOf(row.due_ms)) +
+         ", \"start\": " + JsonText(TimeOf(row.start_ms)) +
+         ", \"end\": " + JsonText(TimeOf(row.end_ms)) +
+         ", \"duration_seconds\": " + (ended ? Seconds(row.duration_ms) : "null") +
+         ", \"exit_code\": " + exit_code + ", \"result\": " + JsonText(row.result) +
+         ", \"reason\": " + JsonText(row.reason) + ", \"retries\": " + std::to_string(row.retries) +
+         ", \"output\": " + JsonText(row.output) + "}";
+}
+
+// The bytes of `path` from `offset` on ("" when there are none or it cannot
+// be read); `size` is set to the file's whole length.
+std::string ReadFrom(const std::string& path, int64_t offset, int64_t* size) {
+  *size = 0;
+  std::optional<FileHandle> file = FileHandle::OpenForReading(path);
+  if (!file) return "";
+  std::string data;
+  std::vector<char> buffer(64 * 1024);
+  int64_t at = 0;
+  for (;;) {
+    int64_t got = file->Read(buffer.data(), buffer.size());
+    if (got <= 0) break;
+    int64_t skip = std::max<int64_t>(0, std::min(got, offset - at));
+    data.append(buffer.data() + skip, static_cast<size_t>(got - skip));
+    at += got;
+    if (got < static_cast<int64_t>(buffer.size())) break;
+  }
+  *size = at;
+  return data;
+}
+
+}  // namespace
+
+int RunCommands::JobRuns(const std::string& job, int last, bool json) {
+  std::string error;
+  std::unique_ptr<RunHistoryDatabase> db =
+      RunHistoryDatabase::Open(RunHistoryPath(home_), false, &error);
+  std::vector<RunRow> rows;
+  if (db != nullptr) rows = db->JobRuns(job, last);
+  if (json) {
+    out_ << "[";
+    for (size_t i = 0; i < rows.size(); ++i) out_ << (i == 0 ? "" : ", ") << RowJson(rows[i]);
+    out_ << "]\n";
+    return kExitOk;
+  }
+  if (rows.empty()) {
+    err_ << "vxctl: no runs of " << job << " are recorded\n";
+    return kExitNotFound;
+  }
+  out_ << "RUN\tSTART\tDURATION\tEXIT\tRESULT\tTRIGGER\n";
+  for (const RunRow& row : rows) {
+    out_ << row.id << "\t" << TimeOf(row.start_ms != 0 ? row.start_ms : row.due_ms) << "\t"
+         << (row.end_ms != 0 ? Seconds(row.duration_ms) + "s" : "") << "\t"
+         << (row.exit_code ? std::to_string(*row.exit_code) : "") << "\t" << ResultText(row) << "\t"
+         << row.trigger << "\n";
+  }
+  return kExitOk;
+}
+
+int RunCommands::Output(const std::string& job, int64_t run_id, bool follow) {
+  std::string error;
+  std::unique_ptr<RunHistoryDatabase> db =
+      RunHistoryDatabase::Open(RunHistoryPath(home_), false, &error);
+  std::optional<RunRow> row;
+  if (db != nullptr && run_id != 0) {
+    row = db->FindRun(job, run_id);
+  } else if (db != nullptr) {
+    // The newest run that has output (a missed run has none).
+    for (const RunRow& candidate : db->JobRuns(job, 100)) {
+      if (!candidate.output.empty()) {
+        row = candidate;
+        break;
+      }
+    }
+  }
+  if (!row) {
+    err_ << "vxctl: no such run of " << job << " is recorded\n";
+    return kExitNotFound;
+  }
+  if (row->output.empty()) {
+    err_ << "vxctl: run " << row->id << " of " << job << " has no output file\n";
+    return kExitNotFound;
+  }
+  // The path is made again from the job and id: the file of this run, wherever
+  // the row says it is.
+  std::string path = RunOutputPath(home_, row->job, row->id);
+  int64_t printed = 0;
+  for (;;) {
+    bool running = follow && row && row->result == "running";
+    int64_t size = 0;
+    std::string data = ReadFrom(path, printed, &size);
+    // Cut at the front while followed: print on from the cut line.
+    if (size < printed) data = ReadFrom(path, 0, &size);
+    out_ << data << std::flush;
+    printed = size;
+    if (!running) break;
+    Pause(kFollowPollMs);
+    row = db->FindRun(job, row->id);
+  }
+  return kExitOk;
+}
+
+int RunCommands::Missed(std::optional<LocalDateTime> since, bool json) {
+  std::string error;
+  std::unique_ptr<RunHistoryDatabase> db =
+      RunHistoryDatabase::Open(RunHistoryPath(home_), false, &error);
+  std::vector<RunRow> rows;
+  if (db != nullptr) rows = db->Missed(since ? WallMilliseconds(*since) : 0, kMostMissed);
+  if (json) {
+    out_ << "[";
+    for (size_t i = 0; i < rows.size(); ++i) out_ << (i == 0 ? "" : ", ") << RowJson(rows[i]);
+    out_ << "]\n";
+    return kExitOk;
+  }
+  out_ << "DUE\tJOB\tREASON\tTRIGGER\n";
+  for (const RunRow& row : rows) {
+    out_ << TimeOf(row.due_ms) << "\t" << row.job << "\t" << row.reason << "\t" << row.trigger
+         << "\n";
+  }
+  return kExitOk;
+}
+
+}  // namespace vx

@@ -1,0 +1,53 @@
+#ifndef VANTORIX_SERVICE_MISSED_WHILE_DOWN_H_
+#define VANTORIX_SERVICE_MISSED_WHILE_DOWN_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/date_time.h"
+#include "platform/hive_set.h"
+#include "runtime/run_recorder.h"
+#include "service/start_plan.h"
+
+namespace vx {
+
+// The due times that passed while the service was not running, recorded as
+// missed ("service not running"). They are worked out by the planner of
+// `vxctl plan` (PlanOnCopy) from the time the service last ran, as the
+// history says, to the start of this run, at most kMostSeconds back.
+//
+// The hives are copied before the service's Start, so that the start's own
+// records (a run-late start of a missed time among them) do not hide what
+// was missed; the planning runs on a thread of its own, so a long gap never
+// delays the first pass, and the rows reach the history through
+// RunRecorder::Deliver. A due time at which a job also starts late is both
+// missed and, later, run ("run late").
+class MissedWhileDown {
+ public:
+  static constexpr int64_t kMostSeconds = 86'400;
+
+  // Copies the hives when the history knows an earlier run that ended before `now`.
+  MissedWhileDown(const std::string& home, HiveSet* hives, RunRecorder* runs, LocalDateTime now);
+  // Waits for the planning to end.
+  ~MissedWhileDown();
+  MissedWhileDown(const MissedWhileDown&) = delete;
+  MissedWhileDown& operator=(const MissedWhileDown&) = delete;
+
+  // Starts the planning (once the service has started).
+  void Begin();
+  // Waits for the planning to end (tests).
+  void Wait();
+
+ private:
+  RunRecorder* runs_;
+  std::unique_ptr<PlanCopy> copy_;
+  LocalDateTime from_;
+  int64_t seconds_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace vx
+
+#endif  // VANTORIX_SERVICE_MISSED_WHILE_DOWN_H_
