@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test, then builds
-# again with ASan, UBSan and LeakSanitizer into build-asan/ and runs the unit
-# tests there too, so a sanitizer finding fails the run.
+# again with ASan, UBSan and LeakSanitizer into build-asan/ and runs every test
+# there too, so a sanitizer finding fails the run.
 # VX_SANITIZE=1 runs only the sanitizer build, with every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,10 +31,11 @@ if [ "${VX_SANITIZE:-0}" = 1 ]; then
   exit 0
 fi
 build_and_test build --
-# The tests labelled "process" (vxsvc and vxctl as processes, the console in a
-# browser) run in the normal build only: under the sanitizers they would take
-# longer than the whole normal run, and their programs' own code is what the
-# unit tests exercise.
+# The sanitizer stage runs every test, the process tests (vxsvc and vxctl as
+# processes, the console in a browser) included: on a two-core machine they add
+# about six minutes to it. All but one: the store test that kills vxsvc after
+# 20 to 1500 ms needs a service that reaches its first pass within that, which
+# the sanitized service under load often does not; it runs in the normal build.
 started=$SECONDS
-build_and_test build-asan -LE process -- "${sanitize[@]}"
-echo "sanitizer build and unit tests: $((SECONDS - started)) s"
+build_and_test build-asan -E '^StorePassProcessTest\.KilledAtRandomMoments' -- "${sanitize[@]}"
+echo "sanitizer build and tests: $((SECONDS - started)) s"

@@ -36,8 +36,7 @@ class ChildProcess {
 int RunToEnd(const std::vector<std::string>& argv, std::string* out = nullptr,
              std::string* err = nullptr, const std::vector<std::string>& env = {});
 
-// The environment entry that loads libfaketime into a program (after the
-// sanitizer runtime in a sanitizer build, which must come first).
+// The environment entry that loads libfaketime into a program.
 std::string FakeTimePreload();
 
 // Environment entries that start a program's clock at `local_time`
