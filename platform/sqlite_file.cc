@@ -27,15 +27,21 @@ sqlite3* OpenSqliteFile(const std::string& file, bool create, int busy_timeout_m
     return nullptr;
   }
   sqlite3_busy_timeout(db, busy_timeout_ms);
-  char* message = nullptr;
-  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
-                   &message) != SQLITE_OK) {
-    *error = file + ": " + (message != nullptr ? message : "unknown SQLite error");
-    sqlite3_free(message);
+  std::string message;
+  if (!ExecSql(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", &message)) {
+    *error = file + ": " + message;
     sqlite3_close(db);
     return nullptr;
   }
   return db;
+}
+
+bool ExecSql(sqlite3* db, const char* sql, std::string* error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  *error = message != nullptr ? message : "unknown SQLite error";
+  sqlite3_free(message);
+  return false;
 }
 
 }  // namespace vx

@@ -17,6 +17,10 @@ namespace vx {
 sqlite3* OpenSqliteFile(const std::string& file, bool create, int busy_timeout_ms,
                         std::string* error);
 
+// Runs `sql` (one statement or several) on `db`; false with `error` set to
+// SQLite's message.
+bool ExecSql(sqlite3* db, const char* sql, std::string* error);
+
 }  // namespace vx
 
 #endif  // VANTORIX_PLATFORM_SQLITE_FILE_H_

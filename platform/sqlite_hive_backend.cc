@@ -46,15 +46,7 @@ class SqliteHiveBackend : public HiveBackend {
     sqlite3_close(db_);
   }
 
-  bool Exec(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-      last_error_ = message != nullptr ? message : "unknown SQLite error";
-      sqlite3_free(message);
-      return false;
-    }
-    return true;
-  }
+  bool Exec(const char* sql) { return ExecSql(db_, sql, &last_error_); }
 
   bool ReadKey(std::string_view folded_path, bool* exists, std::vector<RegValue>* values) override;
   std::vector<std::string> ListSubkeys(std::string_view folded_path) override;
