@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   job_show->add_flag("--json", json, "One JSON object, for scripts");
   CLI::App* job_add = job_cmd->add_subcommand("add", "Add a job, its values checked");
   job_add->add_option("NAME", job)->required();
-  std::vector<CLI::Option*> whens = {
+  std::vector<CLI::Option*> add_starts = {
       job_add->add_option("--at", add_options.at, "Start at HH:MM[:SS]"),
       job_add->add_option("--times", add_options.times, "Start at each of HH:MM[:SS],..."),
       job_add->add_option("--every", add_options.every,
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
       job_add->add_option("--after-start", add_options.after_start,
                           "Start N minutes after the service starts"),
       job_add->add_flag("--on-demand", add_options.on_demand, "Start only on request")};
-  std::vector<CLI::Option*> days = {
+  std::vector<CLI::Option*> add_days = {
       job_add->add_option("--days", add_options.days,
                           "Weekdays to run on: mon,tue,wed,thu,fri,sat,sun"),
       job_add->add_option("--month-days", add_options.month_days,
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
                           "Run every N days from the day --from"),
       job_add->add_option("--dates", add_options.dates, "Run on the dates yyyy/mm/dd,...")};
   job_add->add_option("--from", add_options.from, "First day of --every-days (yyyy/mm/dd)");
-  for (const std::vector<CLI::Option*>& group : {whens, days}) {
+  for (const std::vector<CLI::Option*>& group : {add_starts, add_days}) {
     for (CLI::Option* one : group) {
       for (CLI::Option* other : group) {
         if (one != other) one->excludes(other);
