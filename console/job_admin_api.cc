@@ -3,6 +3,7 @@
 // JobEditCommands as vxctl (the catalogue's checks, one transaction, the
 // change signal).
 
+#include <optional>
 #include <sstream>
 
 #include "console/command_reply.h"
@@ -58,60 +59,67 @@ bool NameField(const nlohmann::json& fields, const char* field, std::string* nam
   return true;
 }
 
+// One call of the job editor on the home; its failure as the API's error.
+// On success the next starts are planned anew and `done` holds its message.
+template <typename Call>
+std::optional<ApiReply> Edit(const std::string& home, NextStartPlanner& planner, Call call,
+                             std::string* done) {
+  HiveSet hives(home);
+  std::ostringstream out, err;
+  JobEditCommands commands(home, &hives, out, err);
+  if (int code = call(commands); code != kExitOk) return Error(HttpStatusOf(code), Message(err));
+  planner.Forget();
+  *done = Message(out);
+  return std::nullopt;
+}
+
+// Copy or rename: {"job", "name"}.
+ApiReply ToNewName(const std::string& home, NextStartPlanner& planner,
+                   const nlohmann::json& request, bool rename) {
+  std::string name, new_name, done;
+  if (!NameField(request, "job", &name) || !NameField(request, "name", &new_name)) {
+    return Error(400, "send {\"job\": name, \"name\": new name}");
+  }
+  std::optional<ApiReply> failed = Edit(
+      home, planner,
+      [&](JobEditCommands& commands) {
+        return rename ? commands.Rename(name, new_name) : commands.Copy(name, new_name);
+      },
+      &done);
+  if (failed) return *failed;
+  std::string message = (rename ? "renamed " : "copied ") + name + (rename ? " to " : " as ");
+  return ApiReply{200, {{"message", message + new_name}, {"name", new_name}}};
+}
+
 }  // namespace
 
 ApiReply ConsoleApi::NewJob(const nlohmann::json& fields) {
-  std::string name;
+  std::string name, done;
   if (!NameField(fields, "name", &name)) return Error(400, "give the new job's name");
   JobAddOptions options;
   if (std::string why = AddOptions(fields, &options); !why.empty()) return Error(400, why);
-  HiveSet hives(home_);
-  std::ostringstream out, err;
-  if (int code = JobEditCommands(home_, &hives, out, err).Add(name, options); code != kExitOk) {
-    return Error(HttpStatusOf(code), Message(err));
-  }
-  planner_.Forget();
-  return ApiReply{200, {{"message", Message(out)}, {"name", name}}};
+  std::optional<ApiReply> failed = Edit(
+      home_, planner_, [&](JobEditCommands& commands) { return commands.Add(name, options); },
+      &done);
+  if (failed) return *failed;
+  return ApiReply{200, {{"message", done}, {"name", name}}};
 }
 
 ApiReply ConsoleApi::CopyJob(const nlohmann::json& request) {
-  std::string name, new_name;
-  if (!NameField(request, "job", &name) || !NameField(request, "name", &new_name)) {
-    return Error(400, "send {\"job\": name, \"name\": new name}");
-  }
-  HiveSet hives(home_);
-  std::ostringstream out, err;
-  if (int code = JobEditCommands(home_, &hives, out, err).Copy(name, new_name); code != kExitOk) {
-    return Error(HttpStatusOf(code), Message(err));
-  }
-  planner_.Forget();
-  return ApiReply{200, {{"message", "copied " + name + " as " + new_name}, {"name", new_name}}};
+  return ToNewName(home_, planner_, request, false);
 }
 
 ApiReply ConsoleApi::RenameJob(const nlohmann::json& request) {
-  std::string name, new_name;
-  if (!NameField(request, "job", &name) || !NameField(request, "name", &new_name)) {
-    return Error(400, "send {\"job\": name, \"name\": new name}");
-  }
-  HiveSet hives(home_);
-  std::ostringstream out, err;
-  if (int code = JobEditCommands(home_, &hives, out, err).Rename(name, new_name); code != kExitOk) {
-    return Error(HttpStatusOf(code), Message(err));
-  }
-  planner_.Forget();
-  return ApiReply{200, {{"message", "renamed " + name + " to " + new_name}, {"name", new_name}}};
+  return ToNewName(home_, planner_, request, true);
 }
 
 ApiReply ConsoleApi::RemoveJob(const nlohmann::json& request) {
-  std::string name;
+  std::string name, done;
   if (!NameField(request, "job", &name)) return Error(400, "send {\"job\": name}");
-  HiveSet hives(home_);
-  std::ostringstream out, err;
-  if (int code = JobEditCommands(home_, &hives, out, err).Remove(name); code != kExitOk) {
-    return Error(HttpStatusOf(code), Message(err));
-  }
-  planner_.Forget();
-  return ApiReply{200, {{"message", Message(out)}}};
+  std::optional<ApiReply> failed = Edit(
+      home_, planner_, [&](JobEditCommands& commands) { return commands.Remove(name); }, &done);
+  if (failed) return *failed;
+  return ApiReply{200, {{"message", done}}};
 }
 
 }  // namespace vx
