@@ -80,7 +80,8 @@ def check_layout(driver, wait, url, width, height, pages):
             "  .filter(i => i.type !== 'hidden');"
             "return {page: document.documentElement.scrollWidth, view: window.innerWidth,"
             "  unlabelled: inputs.filter(i => i.labels.length === 0).map(i => i.outerHTML)}")
-        assert found["page"] <= found["view"], (path, width, found)
+        # On a phone the browser widens its viewport to a wider page: hold it to the screen.
+        assert found["page"] <= min(found["view"], width), (path, width, found)
         assert not found["unlabelled"], (path, found["unlabelled"])
         print(f"{width}x{height} {path}: page {found['page']} px wide, every field labelled")
     driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
@@ -91,6 +92,9 @@ def scenario(driver, url, home):
     wait = WebDriverWait(driver, browser_test.WAIT_S,
                          ignored_exceptions=(StaleElementReferenceException,))
     url = url.rstrip("/")
+    login = [("/login", "return !!document.querySelector('input[name=password]')")]
+    for width, height in [(1280, 720), (390, 844)]:
+        check_layout(driver, wait, url, width, height, login)
     driver.get(url)
     driver.find_element(By.NAME, "password").send_keys(browser_test.PASSWORD + Keys.ENTER)
     wait.until(lambda d: d.find_elements(By.CSS_SELECTOR, "#jobs tbody tr"))
