@@ -11,6 +11,7 @@
 #include "scheduling/schedule_words.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/number_text.h"
+#include "store/store_snapshot.h"
 #include "store/value_catalogue.h"
 
 namespace vx {
@@ -288,6 +289,8 @@ int JobEditCommands::ListJobs(std::vector<JobSummary>* jobs) {
   if (int code = OpenGroup(&target); code != kExitOk) return code;
   std::vector<std::string> keys = target.hive->ListSubkeys(target.key);
   if (keys.empty()) return kExitOk;
+  // One state of all jobs, taken once rather than at every value read.
+  StoreSnapshot snapshot(target.source);
   TBrellRegIniFile group(target.source, target.key);
   for (const std::string& key : keys) {
     std::map<std::string, RegValue> values = ValuesByName(target.hive, target.JobKey(key));
