@@ -178,6 +178,9 @@ std::string DayValues(const JobAddOptions& options, Values* values) {
         values->end(),
         {{"iFrequency", "8"}, {"sFrequency Data", std::to_string(week) + std::to_string(day)}});
   } else if (!options.every_days.empty()) {
+    if (std::optional<int32_t> n = ParseInt32(options.every_days); !n || *n < 1) {
+      return "--every-days takes a number of days, 1 or more, not '" + options.every_days + "'";
+    }
     if (!ParseDateText(options.from) || options.from.size() != 10) {
       return "--every-days needs --from with its first day (yyyy/mm/dd), not '" + options.from +
              "'";

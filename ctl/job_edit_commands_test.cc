@@ -134,6 +134,7 @@ TEST_F(JobEditCommandsTest, AddRefusesABadValueWithTheCataloguesWordsAndWritesNo
       {{.at = "01:00", .last_day = true, .dates = "2026/01/01"}, "at most one of --days"},
       {{.at = "01:00", .every = "5m"}, "give one of --at"},
       {{.at = "01:00", .every_days = "2"}, "--every-days needs --from"},
+      {{.at = "01:00", .every_days = "0", .from = "2026/12/01"}, "--every-days takes a number"},
       {{.at = "01:00", .nth_weekday = "fifth,mon"}, "--nth-weekday takes"},
       {{.times = "10:00,25:00"}, "--times takes"},
   };
