@@ -49,7 +49,8 @@ def browser():
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
-def main():
+def main(scenario=None):
+    """Runs `scenario` (default: run) with a logged-out browser, the console's URL and the home."""
     os.makedirs(SHOTS, exist_ok=True)
     with tempfile.TemporaryDirectory() as home:
         vxctl(home, "reg", "import", DEMO_REG)
@@ -64,7 +65,7 @@ def main():
             url = console.stdout.readline().strip().rsplit(" ", 1)[-1]
             assert url.startswith("http://127.0.0.1:"), url
             driver = browser()
-            run(driver, url, home)
+            (scenario or run)(driver, url, home)
         finally:
             if driver is not None:
                 driver.quit()

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "console/command_reply.h"
 #include "console/metrics_text.h"
 #include "ctl/job_commands.h"
 #include "ctl/job_edit_commands.h"
@@ -44,32 +45,6 @@ std::optional<int64_t> UnixSeconds(const std::string& text) {
   std::optional<int64_t> ns = InstantOf(*local);
   if (!ns) return std::nullopt;
   return *ns / 1'000'000'000;
-}
-
-// A CtlExit code of a failed vxctl command as an HTTP status.
-int HttpStatusOf(int code) {
-  switch (code) {
-    case kExitNotFound:
-      return 404;
-    case kExitUsage:
-      return 400;
-    default:
-      return 500;
-  }
-}
-
-ApiReply Error(int status, const std::string& text) { return ApiReply{status, {{"error", text}}}; }
-
-// A command's message without the program name it starts with for the terminal.
-std::string Message(const std::ostringstream& stream) {
-  std::string text = stream.str();
-  std::string out;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("vxctl: ", 0) == 0) line.erase(0, 7);
-    out += (out.empty() ? "" : "\n") + line;
-  }
-  return out;
 }
 
 nlohmann::json ValueJson(const JobValue& value, bool set) {

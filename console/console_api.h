@@ -49,6 +49,17 @@ class ConsoleApi {
   ApiReply Import(const std::string& kind, const std::string& content, bool replace);
   // The job group as a .reg file ("reg") or a job list save file ("jobs").
   ApiReply Export(const std::string& kind, std::string* content);
+  // A new job from the new-job form's fields (those of vxctl job add:
+  // "at", "times", "every", "afterStart", "onDemand", "days", "monthDays",
+  // "lastDay", "nthWeekday", "everyDays", "from", "dates", "type", "program",
+  // "args", "hold"), through JobEditCommands::Add. In console/job_admin_api.cc.
+  ApiReply NewJob(const nlohmann::json& fields);
+  // {"job", "name"}: copy or rename the job to the new name; {"job"}: remove
+  // it. Through the JobEditCommands of vxctl job copy, rename and remove. In
+  // console/job_admin_api.cc.
+  ApiReply CopyJob(const nlohmann::json& request);
+  ApiReply RenameJob(const nlohmann::json& request);
+  ApiReply RemoveJob(const nlohmann::json& request);
   // The text of /metrics.
   std::string Metrics();
 

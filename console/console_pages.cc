@@ -1,6 +1,7 @@
 #include "console/console_pages.h"
 
 #include "console/html_escape.h"
+#include "console/job_admin_page.h"
 
 namespace vx {
 namespace {
@@ -14,7 +15,7 @@ std::string Head(const std::string& title) {
 }
 
 const char kNav[] = R"(<header><span class="brand">Vantorix</span>
-<nav><a href="/">Jobs</a><a href="/log">Job log</a><a href="/transfer">Import and export</a>
+<nav><a href="/">Jobs</a><a href="/new-job">New job</a><a href="/log">Job log</a><a href="/transfer">Import and export</a>
 <button id="logout" type="button">Log out</button></nav></header>
 )";
 
@@ -83,15 +84,18 @@ std::string ConsolePage(const std::string& page, const std::string& job, const s
   std::string title = page == "job"        ? job
                       : page == "log"      ? "Job log"
                       : page == "transfer" ? "Import and export"
+                      : page == "new-job"  ? "New job"
                                            : "Jobs";
-  const char* body = page == "job"        ? kJob
+  std::string body = page == "job"        ? kJob
                      : page == "log"      ? kLog
                      : page == "transfer" ? kTransfer
+                     : page == "new-job"  ? NewJobForm()
                                           : kDashboard;
   return Head(title) + "<body data-page=\"" + HtmlEscape(page) + "\" data-job=\"" +
          HtmlEscape(job) + "\" data-csrf=\"" + HtmlEscape(csrf) + "\">" + kNav +
          (page == "job" ? "<h1 class=\"job-title\">" + HtmlEscape(job) + "</h1>" : "") + body +
-         "<script src=\"/static/console.js\"></script></body></html>\n";
+         "<script src=\"/static/console.js\"></script>"
+         "<script src=\"/static/job-admin.js\"></script></body></html>\n";
 }
 
 const char* ConsoleStyle() {
@@ -376,7 +380,8 @@ function transferPage() {
   });
 }
 
-({dashboard, job: jobPage, log: logPage, transfer: transferPage})[body.dataset.page]();
+const page = ({dashboard, job: jobPage, log: logPage, transfer: transferPage})[body.dataset.page];
+if (page) page();
 )JS";
 }
 

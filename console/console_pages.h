@@ -12,7 +12,7 @@ namespace vx {
 
 // `message` is shown above the form (a failed login), escaped.
 std::string LoginPage(const std::string& message);
-// `page` is "dashboard", "job", "log" or "transfer"; `job` names the job of a
+// `page` is "dashboard", "job", "log", "transfer" or "new-job"; `job` names the job of a
 // job page (or the log filter), `csrf` the session's token for the script.
 std::string ConsolePage(const std::string& page, const std::string& job, const std::string& csrf);
 const char* ConsoleScript();

@@ -1,6 +1,8 @@
 #include "console/console_server.h"
 
+#include "console/console_layout.h"
 #include "console/console_pages.h"
+#include "console/job_admin_page.h"
 #include "console/password_file.h"
 #include "console/request_checks.h"
 
@@ -163,11 +165,16 @@ void ConsoleServer::AddRoutes() {
     SendJson(response, ApiReply{200, {{"message", "logged out"}}});
   });
   Add("GET", "/static/console.css", [](const HttpRequest&, HttpResponse& response) {
-    response.SetContent(ConsoleStyle(), "text/css; charset=utf-8");
+    response.SetContent(std::string(ConsoleStyle()) + ConsoleLayoutStyle(),
+                        "text/css; charset=utf-8");
   });
   Add("GET", "/static/console.js", [this](const HttpRequest& request, HttpResponse& response) {
     if (!Require(request, response, true)) return;
     response.SetContent(ConsoleScript(), "text/javascript; charset=utf-8");
+  });
+  Add("GET", "/static/job-admin.js", [this](const HttpRequest& request, HttpResponse& response) {
+    if (!Require(request, response, true)) return;
+    response.SetContent(JobAdminScript(), "text/javascript; charset=utf-8");
   });
   auto page = [this](const char* name, const char* job_param) {
     return [this, name, job_param](const HttpRequest& request, HttpResponse& response) {
@@ -181,6 +188,7 @@ void ConsoleServer::AddRoutes() {
   Add("GET", "/job", page("job", "name"));
   Add("GET", "/log", page("log", "job"));
   Add("GET", "/transfer", page("transfer", nullptr));
+  Add("GET", "/new-job", page("new-job", nullptr));
 
   Add("GET", "/api/session", [this](const HttpRequest& request, HttpResponse& response) {
     std::optional<Session> session = Require(request, response, false);
@@ -226,6 +234,16 @@ void ConsoleServer::AddRoutes() {
     }
     SendJson(response, api_.Action(body["job"], body["action"]));
   });
+  // New, copy, rename and remove (console/job_admin_api.cc).
+  for (auto [path, call] : {std::pair{"/api/job/new", &ConsoleApi::NewJob},
+                            {"/api/job/copy", &ConsoleApi::CopyJob},
+                            {"/api/job/rename", &ConsoleApi::RenameJob},
+                            {"/api/job/remove", &ConsoleApi::RemoveJob}}) {
+    Add("POST", path, [this, call](const HttpRequest& request, HttpResponse& response) {
+      if (!Require(request, response, false)) return;
+      SendJson(response, (api_.*call)(nlohmann::json::parse(request.body, nullptr, false)));
+    });
+  }
   Add("POST", "/api/import", [this](const HttpRequest& request, HttpResponse& response) {
     if (!Require(request, response, false)) return;
     SendJson(response,

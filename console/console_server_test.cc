@@ -95,17 +95,19 @@ TEST_P(ConsoleLoginRequiredTest, WithoutASessionNothingIsShown) {
   EXPECT_THAT(result->body, Not(HasSubstr("Backup")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ConsoleLoginRequiredTest,
-                         ::testing::Values(GuardedPath{"the dashboard", "/", true},
-                                           GuardedPath{"a job page", "/job?name=Backup", true},
-                                           GuardedPath{"the log page", "/log", true},
-                                           GuardedPath{"the script", "/static/console.js", true},
-                                           GuardedPath{"the job list", "/api/jobs", false},
-                                           GuardedPath{"one job", "/api/job?name=Backup", false},
-                                           GuardedPath{"the job log", "/api/log", false},
-                                           GuardedPath{"the export", "/api/export?kind=reg",
-                                                       false}),
-                         NameFromWhat());
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ConsoleLoginRequiredTest,
+    ::testing::Values(GuardedPath{"the dashboard", "/", true},
+                      GuardedPath{"a job page", "/job?name=Backup", true},
+                      GuardedPath{"the log page", "/log", true},
+                      GuardedPath{"the script", "/static/console.js", true},
+                      GuardedPath{"the new-job form", "/new-job", true},
+                      GuardedPath{"the job admin script", "/static/job-admin.js", true},
+                      GuardedPath{"the job list", "/api/jobs", false},
+                      GuardedPath{"one job", "/api/job?name=Backup", false},
+                      GuardedPath{"the job log", "/api/log", false},
+                      GuardedPath{"the export", "/api/export?kind=reg", false}),
+    NameFromWhat());
 
 TEST_F(ConsoleServerTest, TheLoginPageAndMetricsNeedNoSession) {
   httplib::Result login = Client().Get("/login");
@@ -410,6 +412,115 @@ TEST_F(ConsoleServerTest, TheJobLogIsFilteredByJobAndFollowed) {
                                    "exit code: 0"}));
   nlohmann::json all = nlohmann::json::parse(Get("/api/log")->body);
   EXPECT_EQ(all["lines"].size(), 3u);
+}
+
+// New, copy, rename and remove (console/job_admin_api.cc).
+
+TEST_F(ConsoleServerTest, TheJobChangesNeedASessionAndTheCsrfToken) {
+  const char* paths[] = {"/api/job/new", "/api/job/copy", "/api/job/rename", "/api/job/remove"};
+  nlohmann::json body = {{"job", "Backup"}, {"name", "Made"}, {"onDemand", true}};
+  for (const char* path : paths) {
+    httplib::Result anonymous = Post(path, body, false);
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(anonymous->status, 401) << path;
+  }
+  LogIn();
+  for (const char* path : paths) {
+    httplib::Result no_token = Post(path, body, false);
+    ASSERT_TRUE(no_token);
+    EXPECT_EQ(no_token->status, 403) << path;
+  }
+  EXPECT_EQ(store_.Get("TimedJobs\\Made", "sJobName"), "<missing>");
+  EXPECT_EQ(store_.Get("TimedJobs\\Backup", "sJobName"), "Backup");
+  EXPECT_EQ(store_.Get("NT Service", "bNewJobsToRead"), "0");
+}
+
+TEST_F(ConsoleServerTest, ANewJobIsWrittenAsVxctlWritesItWithTheChangeSignal) {
+  LogIn();
+  httplib::Result made = Post("/api/job/new", {{"name", "Nightly"},
+                                               {"at", "02:30"},
+                                               {"days", "mon,tue,wed,thu,fri"},
+                                               {"program", "/bin/true"},
+                                               {"args", "a b"},
+                                               {"type", "0"},
+                                               {"hold", false}});
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->status, 200) << made->body;
+  EXPECT_EQ(store_.Get("TimedJobs\\Nightly", "sJobName"), "Nightly");
+  EXPECT_EQ(store_.Get("TimedJobs\\Nightly", "iHour"), "2");
+  EXPECT_EQ(store_.Get("TimedJobs\\Nightly", "sFrequency Data"), "0111110");
+  EXPECT_EQ(store_.Get("TimedJobs\\Nightly", "sCommand Line"), "a b");
+  EXPECT_EQ(store_.Get("NT Service", "bNewJobsToRead"), "1");
+  // Every job's schedule is shown in words.
+  nlohmann::json jobs = nlohmann::json::parse(Get("/api/jobs")->body)["jobs"];
+  std::map<std::string, std::string> when;
+  for (const auto& job : jobs) when[job["name"]] = job["when"];
+  EXPECT_EQ(when["Nightly"], "weekdays at 02:30");
+  EXPECT_EQ(when["Backup"], "on demand");
+}
+
+TEST_F(ConsoleServerTest, ANewJobWithABadValueIsRefusedWithTheCataloguesWordsAndNothingIsWritten) {
+  LogIn();
+  struct Bad {
+    nlohmann::json fields;
+    std::string why;
+  } cases[] = {
+      {{{"name", "Bad"}, {"onDemand", true}, {"type", "99"}},
+       "iJobType " + CheckValueText(*FindValue(ValueKey::kJob, "iJobType"), "99")},
+      {{{"name", "Bad"}, {"at", "24:00"}},
+       "iHour " + CheckValueText(*FindValue(ValueKey::kJob, "iHour"), "24")},
+      {{{"name", "Bad"}, {"every", "0s"}}, "--every takes"},
+      {{{"name", "Bad"}, {"onDemand", "yes"}}, "onDemand: the value must be true or false"},
+      {{{"name", "Bad"}, {"onDemand", true}, {"iHour", "1"}}, "iHour: not a field of a new job"},
+      {{{"onDemand", true}}, "give the new job's name"},
+      {{{"name", "backup"}, {"onDemand", true}}, "has a job 'Backup' already"},
+  };
+  for (const Bad& bad : cases) {
+    httplib::Result result = Post("/api/job/new", bad.fields);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 400) << bad.fields.dump();
+    EXPECT_THAT(nlohmann::json::parse(result->body)["error"].get<std::string>(),
+                HasSubstr(bad.why));
+  }
+  EXPECT_EQ(store_.Get("TimedJobs\\Bad", "sJobName"), "<missing>");
+  EXPECT_EQ(store_.Get("NT Service", "bNewJobsToRead"), "0");
+}
+
+TEST_F(ConsoleServerTest, CopyRenameAndRemoveGoThroughTheJobEditor) {
+  store_.Set("TimedJobs\\Backup", {{"iHour", "7"}});
+  LogIn();
+  auto call = [&](const char* path, const nlohmann::json& body, int status) {
+    httplib::Result result = Post(path, body);
+    EXPECT_TRUE(result);
+    if (!result) return nlohmann::json();
+    EXPECT_EQ(result->status, status) << path << " " << body.dump() << " " << result->body;
+    return nlohmann::json::parse(result->body);
+  };
+  call("/api/job/copy", {{"job", "Backup"}, {"name", "Twice"}}, 200);
+  EXPECT_EQ(store_.Get("TimedJobs\\Twice", "sJobName"), "Twice");
+  EXPECT_EQ(store_.Get("TimedJobs\\Twice", "iHour"), "7");
+  EXPECT_EQ(store_.Get("NT Service", "bNewJobsToRead"), "1");
+  store_.Set("NT Service", {{"bNewJobsToRead", "0"}});
+
+  // A name that is taken, whatever its letter case, is refused and nothing changes.
+  EXPECT_THAT(call("/api/job/copy", {{"job", "Backup"}, {"name", "TWICE"}}, 400)["error"]
+                  .get<std::string>(),
+              HasSubstr("has a job 'Twice' already"));
+  EXPECT_THAT(call("/api/job/rename", {{"job", "Twice"}, {"name", "backup"}}, 400)["error"]
+                  .get<std::string>(),
+              HasSubstr("has a job 'Backup' already"));
+  EXPECT_EQ(store_.Get("NT Service", "bNewJobsToRead"), "0");
+
+  EXPECT_EQ(call("/api/job/rename", {{"job", "Twice"}, {"name", "Later"}}, 200)["name"], "Later");
+  EXPECT_EQ(store_.Get("TimedJobs\\Twice", "sJobName"), "<missing>");
+  EXPECT_EQ(store_.Get("TimedJobs\\Later", "iHour"), "7");
+
+  call("/api/job/remove", {{"job", "Later"}}, 200);
+  EXPECT_EQ(store_.Get("TimedJobs\\Later", "sJobName"), "<missing>");
+  EXPECT_EQ(store_.Get("NT Service", "bNewJobsToRead"), "1");
+  EXPECT_THAT(call("/api/job/remove", {{"job", "Later"}}, 404)["error"].get<std::string>(),
+              HasSubstr("'Later' is not in the job list"));
+  call("/api/job/rename", {{"job", "Backup"}}, 400);
 }
 
 }  // namespace

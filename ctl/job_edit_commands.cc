@@ -7,7 +7,11 @@
 #include "ctl/json_text.h"
 #include "ctl/reg_commands.h"
 #include "platform/ascii.h"
+#include "scheduling/frequency_rule.h"
+#include "scheduling/schedule_words.h"
+#include "store/brell_reg_ini_file.h"
 #include "store/number_text.h"
+#include "store/store_snapshot.h"
 #include "store/value_catalogue.h"
 
 namespace vx {
@@ -31,65 +35,169 @@ std::string Lookup(const std::map<std::string, RegValue>& values, const char* na
   return found == values.end() ? fallback : ShowValueData(found->second);
 }
 
-// When the job runs, in a few words.
-std::string Schedule(const std::map<std::string, RegValue>& values) {
-  std::string n = Lookup(values, "iCustomTimeHourMin", "0");
-  switch (ParseInt32(Lookup(values, "iCustomTimeType", "0")).value_or(0)) {
-    case 0: {
-      char at[16];
-      std::snprintf(at, sizeof at, "at %02d:%02d:%02d",
-                    ParseInt32(Lookup(values, "iHour", "0")).value_or(0),
-                    ParseInt32(Lookup(values, "iMin", "0")).value_or(0),
-                    ParseInt32(Lookup(values, "iSec", "0")).value_or(0));
-      return at;
-    }
-    case 1:
-      return "at listed minutes";
-    case 2:
-      return "at listed times";
-    case 3:
-      return "every " + n + " minutes";
-    case 4:
-      return n + " minutes after service start";
-    case 5:
-      return "on demand";
-    case 6:
-      return "every " + n + " seconds";
-    default:
-      return "never";
+// The job's schedule in words; a value the store cannot read as text says so.
+std::string Schedule(TBrellRegIniFile& group, const std::string& key) {
+  try {
+    return ScheduleInWords(group, key);
+  } catch (const ERegistryException& error) {
+    return std::string("unreadable: ") + error.what();
   }
 }
 
+// "a,b,c" as its items; "" as none.
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  while (!text.empty() && start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    items.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return items;
+}
+
+// "HH:MM" or "HH:MM:SS" by its shape; the numbers' ranges are the catalogue's to check.
 bool ParseClock(const std::string& text, int* hour, int* minute, int* second) {
   *second = 0;
-  int fields = 0;
   char tail = 0;
-  fields = std::sscanf(text.c_str(), "%2d:%2d:%2d%c", hour, minute, second, &tail);
-  bool shape = (fields == 2 && text.size() <= 5) || (fields == 3 && text.size() <= 8);
-  return shape && *hour >= 0 && *hour <= 23 && *minute >= 0 && *minute <= 59 && *second >= 0 &&
-         *second <= 59;
+  int fields = std::sscanf(text.c_str(), "%2d:%2d:%2d%c", hour, minute, second, &tail);
+  return (fields == 2 && text.size() <= 5) || (fields == 3 && text.size() <= 8);
+}
+
+// A weekday by its first three letters, 0 for Sunday; -1 for none.
+int WeekdayNumber(const std::string& text) {
+  static const char* const kDays[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+  for (int i = 0; i < 7; ++i) {
+    if (ToLowerAscii(text) == kDays[i]) return i;
+  }
+  return -1;
 }
 
 // "mon,wed" as the weekday mask of frequency rule 4, Sunday first.
 bool ParseDays(const std::string& text, std::string* mask) {
-  static const char* const kDays[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
   *mask = "0000000";
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(',', start);
-    if (end == std::string::npos) end = text.size();
-    std::string day = ToLowerAscii(text.substr(start, end - start));
-    bool known = false;
-    for (int i = 0; i < 7; ++i) {
-      if (day == kDays[i]) {
-        (*mask)[i] = '1';
-        known = true;
-      }
-    }
-    if (!known) return false;
-    start = end + 1;
+  std::vector<std::string> days = SplitList(text);
+  for (const std::string& day : days) {
+    int n = WeekdayNumber(day);
+    if (n < 0) return false;
+    (*mask)[n] = '1';
   }
-  return true;
+  return !days.empty();
+}
+
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+// The time values of `options`, or why not.
+std::string TimeValues(const JobAddOptions& options, Values* values) {
+  int ways = !options.at.empty() + !options.times.empty() + !options.every.empty() +
+             !options.after_start.empty() + options.on_demand;
+  if (ways != 1) return "give one of --at, --times, --every, --after-start and --on-demand";
+  int hour, minute, second;
+  if (!options.at.empty()) {
+    if (!ParseClock(options.at, &hour, &minute, &second)) {
+      return "--at takes HH:MM or HH:MM:SS, not '" + options.at + "'";
+    }
+    values->insert(values->end(), {{"iCustomTimeType", "0"},
+                                   {"iHour", std::to_string(hour)},
+                                   {"iMin", std::to_string(minute)},
+                                   {"iSec", std::to_string(second)}});
+  } else if (!options.times.empty()) {
+    values->push_back({"iCustomTimeType", "2"});
+    int n = 0;
+    for (const std::string& time : SplitList(options.times)) {
+      if (!ParseClock(time, &hour, &minute, &second) || hour > 23 || minute > 59 || second > 59) {
+        return "--times takes times HH:MM[:SS] apart by commas, not '" + time + "'";
+      }
+      char entry[40];
+      std::snprintf(entry, sizeof entry, "%02d:%02d:%02d", hour, minute, second);
+      values->push_back({"sCustomTime" + std::to_string(n++), entry});
+    }
+  } else if (!options.every.empty()) {
+    char unit = options.every.back();
+    std::optional<int32_t> n = ParseInt32(options.every.substr(0, options.every.size() - 1));
+    if ((unit != 's' && unit != 'm') || !n || *n < 1) {
+      return "--every takes a number of seconds or minutes (30s, 5m), not '" + options.every + "'";
+    }
+    values->insert(values->end(), {{"iCustomTimeType", unit == 's' ? "6" : "3"},
+                                   {"iCustomTimeHourMin", std::to_string(*n)}});
+  } else if (!options.after_start.empty()) {
+    values->insert(values->end(),
+                   {{"iCustomTimeType", "4"}, {"iCustomTimeHourMin", options.after_start}});
+  } else {
+    values->push_back({"iCustomTimeType", "5"});
+  }
+  return "";
+}
+
+// The day values of `options` (iFrequency and its data), or why not.
+std::string DayValues(const JobAddOptions& options, Values* values) {
+  int ways = !options.days.empty() + !options.month_days.empty() + options.last_day +
+             !options.nth_weekday.empty() + !options.every_days.empty() + !options.dates.empty();
+  if (ways > 1) {
+    return "give at most one of --days, --month-days, --last-day, --nth-weekday, --every-days "
+           "and --dates";
+  }
+  auto list = [&](const std::string& text, auto good) {
+    int n = 0;
+    for (const std::string& item : SplitList(text)) {
+      if (!good(item)) return false;
+      values->push_back({"sFreq" + std::to_string(n++), item});
+    }
+    return n > 0;
+  };
+  if (!options.days.empty()) {
+    std::string mask;
+    if (!ParseDays(options.days, &mask)) {
+      return "--days takes days such as mon,tue,sun, not '" + options.days + "'";
+    }
+    values->insert(values->end(), {{"iFrequency", "4"}, {"sFrequency Data", mask}});
+  } else if (!options.month_days.empty()) {
+    values->push_back({"iFrequency", "6"});
+    bool ok = list(options.month_days, [](const std::string& day) {
+      std::optional<int32_t> n = ParseInt32(day);
+      return n && *n >= 1 && *n <= 31;
+    });
+    if (!ok)
+      return "--month-days takes days 1 to 31 such as 1,15, not '" + options.month_days + "'";
+  } else if (options.last_day) {
+    values->push_back({"iFrequency", "7"});
+  } else if (!options.nth_weekday.empty()) {
+    static const char* const kWeeks[] = {"first", "second", "third", "last"};
+    std::vector<std::string> parts = SplitList(options.nth_weekday);
+    int week = -1;
+    for (int i = 0; parts.size() == 2 && i < 4; ++i) {
+      if (ToLowerAscii(parts[0]) == kWeeks[i]) week = i;
+    }
+    int day = parts.size() == 2 ? WeekdayNumber(parts[1]) : -1;
+    if (week < 0 || day < 0) {
+      return "--nth-weekday takes first, second, third or last and a day (second,tue), not '" +
+             options.nth_weekday + "'";
+    }
+    values->insert(
+        values->end(),
+        {{"iFrequency", "8"}, {"sFrequency Data", std::to_string(week) + std::to_string(day)}});
+  } else if (!options.every_days.empty()) {
+    if (std::optional<int32_t> n = ParseInt32(options.every_days); !n || *n < 1) {
+      return "--every-days takes a number of days, 1 or more, not '" + options.every_days + "'";
+    }
+    if (!ParseDateText(options.from) || options.from.size() != 10) {
+      return "--every-days needs --from with its first day (yyyy/mm/dd), not '" + options.from +
+             "'";
+    }
+    values->insert(
+        values->end(),
+        {{"iFrequency", "9"}, {"sFrequency Data", options.from}, {"sFreq0", options.every_days}});
+  } else if (!options.dates.empty()) {
+    values->push_back({"iFrequency", "5"});
+    bool ok = list(options.dates, [](const std::string& date) {
+      return date.size() == 10 && ParseDateText(date).has_value();
+    });
+    if (!ok) return "--dates takes dates yyyy/mm/dd apart by commas, not '" + options.dates + "'";
+  } else {
+    values->push_back({"iFrequency", "1"});
+  }
+  return "";
 }
 
 // Writes a tree that CollectTree read from `from` again below `to`.
@@ -182,11 +290,16 @@ int JobEditCommands::Write(const JobGroupTarget& target, Writes writes) {
 int JobEditCommands::ListJobs(std::vector<JobSummary>* jobs) {
   JobGroupTarget target;
   if (int code = OpenGroup(&target); code != kExitOk) return code;
-  for (const std::string& key : target.hive->ListSubkeys(target.key)) {
+  std::vector<std::string> keys = target.hive->ListSubkeys(target.key);
+  if (keys.empty()) return kExitOk;
+  // One state of all jobs, taken once rather than at every value read.
+  StoreSnapshot snapshot(target.source);
+  TBrellRegIniFile group(target.source, target.key);
+  for (const std::string& key : keys) {
     std::map<std::string, RegValue> values = ValuesByName(target.hive, target.JobKey(key));
     std::string name = Lookup(values, "sJobName", "");
     if (name.empty()) continue;
-    jobs->push_back(JobSummary{name, Lookup(values, "iJobType", "0"), Schedule(values),
+    jobs->push_back(JobSummary{name, Lookup(values, "iJobType", "0"), Schedule(group, key),
                                Lookup(values, "iHold", "0")});
   }
   return kExitOk;
@@ -217,6 +330,8 @@ int JobEditCommands::ReadJob(const std::string& job, JobDetails* details) {
   if (int code = OpenGroup(&target); code != kExitOk) return code;
   if (int code = FindJob(target, job, &details->key); code != kExitOk) return code;
   details->path = target.JobKey(details->key);
+  TBrellRegIniFile group(target.source, target.key);
+  details->schedule = Schedule(group, details->key);
   std::vector<RegValue> values = target.hive->ListValues(details->path);
   for (const RegValue& value : values) {
     const ValueInfo* info = FindValue(ValueKey::kJob, value.name);
@@ -241,9 +356,11 @@ int JobEditCommands::Show(const std::string& job, bool json) {
   JobDetails details;
   if (int code = ReadJob(job, &details); code != kExitOk) return code;
   if (json) {
-    out_ << "{\"key\": " << JsonText(details.key) << ", \"values\": [";
+    out_ << "{\"key\": " << JsonText(details.key)
+         << ", \"schedule\": " << JsonText(details.schedule) << ", \"values\": [";
   } else {
-    out_ << "key " << details.path << "\n";
+    out_ << "key " << details.path << "\n"
+         << "runs " << details.schedule << "\n";
   }
   auto print = [&](const std::vector<JobValue>& values, const char* indent) {
     bool first = true;
@@ -270,49 +387,20 @@ int JobEditCommands::Show(const std::string& job, bool json) {
 }
 
 int JobEditCommands::Add(const std::string& job, const JobAddOptions& options) {
-  std::vector<std::pair<std::string, std::string>> values = {
-      {"sJobName", job}, {"iJobType", "0"}, {"iFrequency", "1"}};
-  int ways =
-      (options.at.empty() ? 0 : 1) + (options.every.empty() ? 0 : 1) + (options.on_demand ? 1 : 0);
-  if (ways != 1) {
-    err_ << "vxctl: give one of --at, --every and --on-demand\n";
-    return kExitUsage;
-  }
-  if (!options.at.empty()) {
-    int hour, minute, second;
-    if (!ParseClock(options.at, &hour, &minute, &second)) {
-      err_ << "vxctl: --at takes HH:MM or HH:MM:SS, not '" << options.at << "'\n";
-      return kExitUsage;
-    }
-    values.insert(values.end(), {{"iCustomTimeType", "0"},
-                                 {"iHour", std::to_string(hour)},
-                                 {"iMin", std::to_string(minute)},
-                                 {"iSec", std::to_string(second)}});
-  } else if (!options.every.empty()) {
-    char unit = options.every.back();
-    std::optional<int32_t> n = ParseInt32(options.every.substr(0, options.every.size() - 1));
-    if ((unit != 's' && unit != 'm') || !n || *n < 1) {
-      err_ << "vxctl: --every takes a number of seconds or minutes (30s, 5m), not '"
-           << options.every << "'\n";
-      return kExitUsage;
-    }
-    values.insert(values.end(), {{"iCustomTimeType", unit == 's' ? "6" : "3"},
-                                 {"iCustomTimeHourMin", std::to_string(*n)}});
-  } else {
-    values.push_back({"iCustomTimeType", "5"});
-  }
-  if (!options.days.empty()) {
-    std::string mask;
-    if (!ParseDays(options.days, &mask)) {
-      err_ << "vxctl: --days takes days such as mon,tue,sun, not '" << options.days << "'\n";
-      return kExitUsage;
-    }
-    values[2].second = "4";
-    values.push_back({"sFrequency Data", mask});
-  }
+  Values values = {{"iJobType", options.type.empty() ? "0" : options.type}};
+  std::string why = TimeValues(options, &values);
+  if (why.empty()) why = DayValues(options, &values);
   if (!options.program.empty()) values.push_back({"sProgram", options.program});
   if (!options.args.empty()) values.push_back({"sCommand Line", options.args});
   if (options.hold) values.push_back({"iHold", "1"});
+  for (size_t i = 0; i < values.size() && why.empty(); ++i) {
+    why = CheckJobValue(values[i].first, values[i].second);
+  }
+  if (!why.empty()) {
+    err_ << "vxctl: " << why << "\n";
+    return kExitUsage;
+  }
+  values.push_back({"sJobName", job});
 
   JobGroupTarget target;
   if (int code = OpenGroup(&target); code != kExitOk) return code;

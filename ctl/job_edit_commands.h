@@ -11,17 +11,35 @@
 
 namespace vx {
 
-// What `vxctl job add` asks for: exactly one of `at`, `every` and `on_demand`.
+// What `vxctl job add` asks for (and the console's new-job form): exactly one
+// of `at`, `times`, `every`, `after_start` and `on_demand`, and at most one way
+// of choosing days (none: every day).
 struct JobAddOptions {
   // "HH:MM" or "HH:MM:SS".
   std::string at;
+  // Listed times: "HH:MM[:SS],HH:MM[:SS],...".
+  std::string times;
   // "N" followed by "s" or "m".
   std::string every;
+  // N minutes after the service starts.
+  std::string after_start;
   bool on_demand = false;
   std::string program;
   std::string args;
-  // "mon,tue,..."; empty for every day.
+  // iJobType; empty for a program job.
+  std::string type;
+  // "mon,tue,..." (the weekday mask).
   std::string days;
+  // Days of the month: "1,15".
+  std::string month_days;
+  bool last_day = false;
+  // A weekday of a week of the month: "first|second|third|last,DAY" ("second,tue").
+  std::string nth_weekday;
+  // Every N days from the date `from` ("yyyy/mm/dd").
+  std::string every_days;
+  std::string from;
+  // Listed dates: "yyyy/mm/dd,...".
+  std::string dates;
   bool hold = false;
 };
 
@@ -30,7 +48,7 @@ struct JobSummary {
   // sJobName.
   std::string name;
   std::string type;
-  // When it runs, in a few words ("every 10 seconds").
+  // When it runs, in words (ScheduleInWords: "weekdays at 02:30").
   std::string when;
   std::string hold;
 };
@@ -48,6 +66,8 @@ struct JobDetails {
   // The job's key name, and the whole key below the hive.
   std::string key;
   std::string path;
+  // When it runs, in words.
+  std::string schedule;
   // The values set, in the store's order.
   std::vector<JobValue> values;
   // The catalogue's defaults for the job values not set.
@@ -77,6 +97,8 @@ class JobEditCommands {
   int Show(const std::string& job, bool json);
   // What Show shows, or a CtlExit code after saying why not.
   int ReadJob(const std::string& job, JobDetails* details);
+  // A new job from `options`, every value checked against the catalogue,
+  // written in one transaction with the change signal.
   int Add(const std::string& job, const JobAddOptions& options);
   // `force` writes a name the catalogue does not know, or a value it refuses.
   int Set(const std::string& job, const std::string& name, const std::string& value, bool force);

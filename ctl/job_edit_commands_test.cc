@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "ctl/reg_commands.h"
+#include "store/value_catalogue.h"
 #include "testing/store_fixture.h"
+#include "testing/test_name.h"
 
 namespace vx {
 namespace {
@@ -57,6 +59,92 @@ TEST_F(JobEditCommandsTest, AddWritesTheCommonProgramJob) {
   EXPECT_EQ(Commands().Add("Bad", {.every = "5h"}), kExitUsage);
   EXPECT_EQ(Commands().Add("Bad", {.at = "10:00", .days = "mon,xyz"}), kExitUsage);
   EXPECT_EQ(Job("Bad", "sJobName"), "<missing>");
+}
+
+struct AddCase {
+  const char* what;
+  JobAddOptions options;
+  std::vector<std::pair<std::string, std::string>> written;
+  // The schedule in words that `job list` shows for it.
+  const char* words;
+};
+
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.what; }
+
+class JobAddTest : public JobEditCommandsTest, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(JobAddTest, WritesTheScheduleOfEachKind) {
+  const AddCase& c = GetParam();
+  ASSERT_EQ(Commands().Add("Job", c.options), kExitOk) << err_.str();
+  for (const auto& [name, value] : c.written) EXPECT_EQ(Job("Job", name), value) << name;
+  JobDetails details;
+  ASSERT_EQ(Commands().ReadJob("Job", &details), kExitOk);
+  EXPECT_EQ(details.schedule, c.words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, JobAddTest,
+    ::testing::Values(
+        AddCase{"listed times",
+                {.times = "7:15,12:00:30"},
+                {{"iCustomTimeType", "2"},
+                 {"sCustomTime0", "07:15:00"},
+                 {"sCustomTime1", "12:00:30"},
+                 {"iFrequency", "1"}},
+                "every day at 07:15 and 12:00:30"},
+        AddCase{"minutes after the start",
+                {.after_start = "5", .type = "2"},
+                {{"iCustomTimeType", "4"}, {"iCustomTimeHourMin", "5"}, {"iJobType", "2"}},
+                "5 minutes after the service starts"},
+        AddCase{"days of the month",
+                {.at = "09:00", .month_days = "1,15"},
+                {{"iFrequency", "6"}, {"sFreq0", "1"}, {"sFreq1", "15"}},
+                "on the 1st and 15th of the month at 09:00"},
+        AddCase{"the last day",
+                {.at = "23:00", .last_day = true},
+                {{"iFrequency", "7"}},
+                "on the last day of the month at 23:00"},
+        AddCase{"the n-th weekday",
+                {.every = "10m", .nth_weekday = "last,fri"},
+                {{"iFrequency", "8"}, {"sFrequency Data", "35"}},
+                "every 10 minutes on the last Friday of the month"},
+        AddCase{"every N days",
+                {.at = "04:00", .every_days = "3", .from = "2026/12/01"},
+                {{"iFrequency", "9"}, {"sFrequency Data", "2026/12/01"}, {"sFreq0", "3"}},
+                "every 3 days from 2026/12/01 at 04:00"},
+        AddCase{"listed dates",
+                {.at = "04:00", .dates = "2026/12/24,2026/12/31"},
+                {{"iFrequency", "5"}, {"sFreq0", "2026/12/24"}, {"sFreq1", "2026/12/31"}},
+                "on 2026/12/24 and 2026/12/31 at 04:00"},
+        AddCase{
+            "weekdays", {.at = "02:30", .days = "mon,tue,wed,thu,fri"}, {}, "weekdays at 02:30"}),
+    NameFromWhat());
+
+TEST_F(JobEditCommandsTest, AddRefusesABadValueWithTheCataloguesWordsAndWritesNothing) {
+  struct Bad {
+    JobAddOptions options;
+    std::string why;
+  } cases[] = {
+      {{.at = "24:00"}, "iHour " + CheckValueText(*FindValue(ValueKey::kJob, "iHour"), "24")},
+      {{.on_demand = true, .type = "99"},
+       "iJobType " + CheckValueText(*FindValue(ValueKey::kJob, "iJobType"), "99")},
+      {{.after_start = "soon"},
+       "iCustomTimeHourMin " +
+           CheckValueText(*FindValue(ValueKey::kJob, "iCustomTimeHourMin"), "soon")},
+      {{.at = "01:00", .last_day = true, .dates = "2026/01/01"}, "at most one of --days"},
+      {{.at = "01:00", .every = "5m"}, "give one of --at"},
+      {{.at = "01:00", .every_days = "2"}, "--every-days needs --from"},
+      {{.at = "01:00", .every_days = "0", .from = "2026/12/01"}, "--every-days takes a number"},
+      {{.at = "01:00", .nth_weekday = "fifth,mon"}, "--nth-weekday takes"},
+      {{.times = "10:00,25:00"}, "--times takes"},
+  };
+  for (const Bad& bad : cases) {
+    err_.str("");
+    EXPECT_EQ(Commands().Add("Bad", bad.options), kExitUsage) << bad.why;
+    EXPECT_THAT(err_.str(), HasSubstr(bad.why));
+  }
+  EXPECT_EQ(Job("Bad", "sJobName"), "<missing>");
+  EXPECT_FALSE(TakeSignal());
 }
 
 TEST_F(JobEditCommandsTest, SetChecksNamesKindsAndRanges) {
@@ -114,6 +202,7 @@ TEST_F(JobEditCommandsTest, ListAndShowTellWhatIsSetAndWhatDefaults) {
   out_.str("");
   ASSERT_EQ(Commands().Show("Every", false), kExitOk);
   EXPECT_THAT(out_.str(), HasSubstr("iCustomTimeHourMin = 15\tN of custom time types 3, 4 and 6"));
+  EXPECT_THAT(out_.str(), HasSubstr("\nruns every 15 minutes\n"));
   EXPECT_THAT(out_.str(), HasSubstr("defaults that apply:\n"));
   EXPECT_THAT(out_.str(), HasSubstr("  iPostRetryDelay = 3\t"));
 }

@@ -83,19 +83,38 @@ int main(int argc, char** argv) {
       job_cmd->add_subcommand("show", "Every value set, and the defaults that apply");
   job_show->add_option("NAME", job)->required();
   job_show->add_flag("--json", json, "One JSON object, for scripts");
-  CLI::App* job_add = job_cmd->add_subcommand("add", "Add a program job");
+  CLI::App* job_add = job_cmd->add_subcommand("add", "Add a job, its values checked");
   job_add->add_option("NAME", job)->required();
-  CLI::Option* at = job_add->add_option("--at", add_options.at, "Start at HH:MM[:SS] every day");
-  CLI::Option* every = job_add->add_option("--every", add_options.every,
-                                           "Start every N seconds (Ns) or minutes (Nm)");
-  CLI::Option* on_demand =
-      job_add->add_flag("--on-demand", add_options.on_demand, "Start only on request");
-  at->excludes(every)->excludes(on_demand);
-  every->excludes(on_demand);
+  std::vector<CLI::Option*> add_starts = {
+      job_add->add_option("--at", add_options.at, "Start at HH:MM[:SS]"),
+      job_add->add_option("--times", add_options.times, "Start at each of HH:MM[:SS],..."),
+      job_add->add_option("--every", add_options.every,
+                          "Start every N seconds (Ns) or minutes (Nm)"),
+      job_add->add_option("--after-start", add_options.after_start,
+                          "Start N minutes after the service starts"),
+      job_add->add_flag("--on-demand", add_options.on_demand, "Start only on request")};
+  std::vector<CLI::Option*> add_days = {
+      job_add->add_option("--days", add_options.days,
+                          "Weekdays to run on: mon,tue,wed,thu,fri,sat,sun"),
+      job_add->add_option("--month-days", add_options.month_days,
+                          "Days of the month to run on: 1,15"),
+      job_add->add_flag("--last-day", add_options.last_day, "Run on the last day of the month"),
+      job_add->add_option("--nth-weekday", add_options.nth_weekday,
+                          "Run on one weekday of the month: first|second|third|last,DAY"),
+      job_add->add_option("--every-days", add_options.every_days,
+                          "Run every N days from the day --from"),
+      job_add->add_option("--dates", add_options.dates, "Run on the dates yyyy/mm/dd,...")};
+  job_add->add_option("--from", add_options.from, "First day of --every-days (yyyy/mm/dd)");
+  for (const std::vector<CLI::Option*>& group : {add_starts, add_days}) {
+    for (CLI::Option* one : group) {
+      for (CLI::Option* other : group) {
+        if (one != other) one->excludes(other);
+      }
+    }
+  }
   job_add->add_option("--program", add_options.program, "Program to run");
   job_add->add_option("--args", add_options.args, "Its arguments");
-  job_add->add_option("--days", add_options.days,
-                      "Weekdays to run on: mon,tue,wed,thu,fri,sat,sun");
+  job_add->add_option("--type", add_options.type, "Job type (iJobType; default 0, a program)");
   job_add->add_flag("--hold", add_options.hold, "Add it held");
   CLI::App* job_set =
       job_cmd->add_subcommand("set", "Write one value, checked against the catalogue");
