@@ -51,6 +51,8 @@ class ConsoleApi {
   ApiReply Export(const std::string& kind, std::string* content);
   // The text of /metrics.
   std::string Metrics();
+  // The planner the overview shares with the day at a glance.
+  NextStartPlanner* planner() { return &planner_; }
 
  private:
   std::string home_;

@@ -91,7 +91,8 @@ std::string ConsolePage(const std::string& page, const std::string& job, const s
   return Head(title) + "<body data-page=\"" + HtmlEscape(page) + "\" data-job=\"" +
          HtmlEscape(job) + "\" data-csrf=\"" + HtmlEscape(csrf) + "\">" + kNav +
          (page == "job" ? "<h1 class=\"job-title\">" + HtmlEscape(job) + "</h1>" : "") + body +
-         "<script src=\"/static/console.js\"></script></body></html>\n";
+         "<script src=\"/static/console.js\"></script>"
+         "<script src=\"/static/runs.js\"></script></body></html>\n";
 }
 
 const char* ConsoleStyle() {
