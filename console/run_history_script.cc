@@ -10,7 +10,7 @@ const char* RunHistoryStyle() {
 tr.failed td:nth-child(5){color:#b42318;font-weight:600}tr.selected td{background:#eef4ff}
 .tl-row{display:grid;grid-template-columns:minmax(6em,12em) minmax(0,1fr);gap:.6em;align-items:center;
 border-bottom:1px solid #eef0f3}.tl-name{overflow:hidden;text-overflow:ellipsis;white-space:nowrap}
-.tl-halves{display:flex;justify-content:space-between}.bar,.mark a{cursor:pointer}
+.tl-halves{display:flex;justify-content:space-between;gap:.8em}.bar,.mark a{cursor:pointer}
 @media (max-width:600px){.tl-row{grid-template-columns:minmax(0,1fr);gap:0}.tl-row .tl-name:empty{display:none}
 main{padding:.6em}.panel{padding:.6em}}
 )";
