@@ -49,13 +49,17 @@ def browser():
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
-def main():
+def main(prepare=None, scenario=None):
+    """Runs `scenario(driver, url, home)` (this file's own when None) on a home seeded from the
+    demo job and then given to `prepare(home)`, before the service starts."""
     os.makedirs(SHOTS, exist_ok=True)
     with tempfile.TemporaryDirectory() as home:
         vxctl(home, "reg", "import", DEMO_REG)
         vxctl(home, "reg", "set", ROOT + "\\Config", "bAllowSvcAPIInterface", "1")
         vxctl(home, "serve", "--set-password", input=PASSWORD.encode() + b"\n",
               stderr=subprocess.DEVNULL)
+        if prepare is not None:
+            prepare(home)
         service = subprocess.Popen([VXSVC, "--home", home], stdout=subprocess.DEVNULL)
         console = subprocess.Popen([VXCTL, "--home", home, "serve", "--listen", "127.0.0.1:0"],
                                    stdout=subprocess.PIPE, text=True)
@@ -64,7 +68,7 @@ def main():
             url = console.stdout.readline().strip().rsplit(" ", 1)[-1]
             assert url.startswith("http://127.0.0.1:"), url
             driver = browser()
-            run(driver, url, home)
+            (scenario or run)(driver, url, home)
         finally:
             if driver is not None:
                 driver.quit()

@@ -14,37 +14,20 @@ console-job.png (the pictures in docs/) in SCREENSHOT_DIR.
 """
 import datetime
 import os
-import subprocess
-import sys
-import tempfile
 
-from selenium import webdriver
 from selenium.common.exceptions import StaleElementReferenceException
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-VXSVC, VXCTL, DEMO_REG, SHOTS = sys.argv[1:5]
-ROOT = "HKLM\\Software\\Brell Software\\Vantorix"
-PASSWORD = "browser test"
+# The same arguments as browser_test.py, which reads them; its home, service, console and
+# browser serve here too.
+import browser_test
+from browser_test import PASSWORD, SHOTS, vxctl
+
 WAIT_S = 60
 FAILED_RGB = "rgb(180, 35, 24)"
 MISSED_COLOUR = "#b45309"
-
-
-def vxctl(home, *args, **kwargs):
-    subprocess.run([VXCTL, "--home", home, *args], check=True, stdout=subprocess.DEVNULL, **kwargs)
-
-
-def browser():
-    options = Options()
-    options.binary_location = "/usr/bin/chromium"
-    for argument in ["--headless=new", "--no-sandbox", "--disable-dev-shm-usage",
-                     "--disable-gpu", "--window-size=1280,900", "--lang=en-US"]:
-        options.add_argument(argument)
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
 def add_jobs(home):
@@ -61,32 +44,6 @@ def add_jobs(home):
           "--program", "/bin/true")
     vxctl(home, "job", "add", "Ticker", "--on-demand", "--program", "/bin/sh", "--args",
           "-c 'for i in $(seq 1 12); do echo tick $i; sleep 1; done'")
-
-
-def main():
-    os.makedirs(SHOTS, exist_ok=True)
-    with tempfile.TemporaryDirectory() as home:
-        vxctl(home, "reg", "import", DEMO_REG)
-        vxctl(home, "reg", "set", ROOT + "\\Config", "bAllowSvcAPIInterface", "1")
-        vxctl(home, "console", "set-password", input=PASSWORD.encode() + b"\n",
-              stderr=subprocess.DEVNULL)
-        add_jobs(home)
-        service = subprocess.Popen([VXSVC, "--home", home], stdout=subprocess.DEVNULL)
-        console = subprocess.Popen([VXCTL, "--home", home, "console", "serve", "--listen",
-                                    "127.0.0.1:0"], stdout=subprocess.PIPE, text=True)
-        driver = None
-        try:
-            url = console.stdout.readline().strip().rsplit(" ", 1)[-1]
-            assert url.startswith("http://127.0.0.1:"), url
-            driver = browser()
-            run(driver, url)
-        finally:
-            if driver is not None:
-                driver.quit()
-            console.terminate()
-            service.terminate()
-            console.wait(timeout=30)
-            service.wait(timeout=30)
 
 
 def timeline_marks(driver, job, kind):
@@ -115,7 +72,7 @@ def no_sideways_scroll(driver, panels):
         "});", panels)
 
 
-def run(driver, url):
+def run(driver, url, home):
     wait = WebDriverWait(driver, WAIT_S, ignored_exceptions=(StaleElementReferenceException,))
     driver.get(url)
     driver.find_element(By.NAME, "password").send_keys(PASSWORD)
@@ -190,4 +147,4 @@ def run(driver, url):
 
 
 if __name__ == "__main__":
-    main()
+    browser_test.main(add_jobs, run)
