@@ -111,11 +111,17 @@ def run(driver, url, home):
     print("chart: a failed run is drawn in", fill, "a succeeded one in", ok)
     link = wait.until(lambda d: d.find_element(By.CSS_SELECTOR, "#runs tbody tr.failed a"))
     run_id = link.text
+    href = link.get_attribute("href")
+    newest = driver.execute_script("return document.querySelector('#runs tbody tr').dataset.run")
     link.send_keys(Keys.ENTER)
     wait.until(lambda d: "checking the disks" in d.find_element(By.ID, "run-output").text)
     wait.until(lambda d: "failed" in d.find_element(By.ID, "output-status").text)
     assert driver.find_element(By.ID, "run-output").get_attribute("data-run") == run_id
     print("output: run", run_id, "of Check opened from the keyboard")
+    # The list is redrawn as runs come; the keyboard's place stays where it was.
+    wait.until(lambda d: d.execute_script(
+        "return document.querySelector('#runs tbody tr').dataset.run") != newest)
+    assert driver.execute_script("return document.activeElement.href") == href
     # A few more runs for the picture: the status, the chart, the runs and the output.
     wait.until(lambda d: len(d.find_elements(By.CSS_SELECTOR, "#duration-chart .bar")) >= 8)
     driver.set_window_size(1280, 1300)

@@ -87,6 +87,17 @@ function onResize(draw) {
   });
 }
 
+// Redraws `container` by `redraw` and gives the focus back to the link that had it, so that
+// a refresh does not take a keyboard user's place away.
+function keepFocus(container, redraw) {
+  const active = document.activeElement;
+  const href = active && container.contains(active) ? active.getAttribute('href') : null;
+  redraw();
+  if (href === null) return;
+  const again = [...container.querySelectorAll('a')].find(a => a.getAttribute('href') === href);
+  if (again) again.focus();
+}
+
 function seconds(value) {
   return value === null || value === undefined ? '' : value.toFixed(3) + ' s';
 }
@@ -133,7 +144,7 @@ function runsPage() {
   const first = document.querySelector('main > section');
   first.after(runsPanel, outputPanel);
 
-  let runs = [];
+  let runs = null;
   let following = null;
   let shown = 0;
 
@@ -194,6 +205,7 @@ function runsPage() {
   }
 
   function drawChart() {
+    if (!runs) return;
     const width = Math.max(240, chart.clientWidth);
     const height = 150, left = 56, bottom = 16, top = 14;
     const picture = svg('svg', {viewBox: `0 0 ${width} ${height}`, width: width, height: height});
@@ -236,8 +248,10 @@ function runsPage() {
 
   every(5000, async () => {
     const data = await api('/api/job/runs?name=' + encodeURIComponent(name) + '&last=100');
+    const changed = JSON.stringify(data.runs) !== JSON.stringify(runs);
     runs = data.runs;
-    showTable();
+    if (!changed) return;
+    keepFocus(table, showTable);
     drawChart();
   });
   onResize(drawChart);
@@ -351,9 +365,9 @@ function timelinePanel() {
 
   every(10000, async () => {
     data = await api('/api/timeline');
-    draw();
+    keepFocus(rows, draw);
   });
-  onResize(draw);
+  onResize(() => keepFocus(rows, draw));
 }
 
 if (body.dataset.page === 'job') runsPage();
