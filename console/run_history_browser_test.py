@@ -14,6 +14,7 @@ console-job.png (the pictures in docs/) in SCREENSHOT_DIR.
 """
 import datetime
 import os
+import sys
 
 from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
@@ -21,9 +22,10 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 # The same arguments as browser_test.py, which reads them; its home, service, console and
-# browser serve here too.
-import browser_test
-from browser_test import PASSWORD, SHOTS, vxctl
+# browser serve here too. Nothing is written into the source folder.
+sys.dont_write_bytecode = True
+import browser_test  # noqa: E402
+from browser_test import PASSWORD, SHOTS, vxctl  # noqa: E402
 
 WAIT_S = 60
 FAILED_RGB = "rgb(180, 35, 24)"
