@@ -49,7 +49,7 @@ def browser():
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
-def main(prepare=None, scenario=None):
+def main(scenario=None, prepare=None):
     """Runs `scenario(driver, url, home)` (this file's own when None) on a home seeded from the
     demo job and then given to `prepare(home)`, before the service starts."""
     os.makedirs(SHOTS, exist_ok=True)

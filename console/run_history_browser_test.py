@@ -155,4 +155,4 @@ def run(driver, url, home):
 
 
 if __name__ == "__main__":
-    browser_test.main(add_jobs, run)
+    browser_test.main(scenario=run, prepare=add_jobs)

@@ -141,8 +141,7 @@ function runsPage() {
   output.tabIndex = 0;
   outputPanel.append(outputStatus, output);
 
-  const first = document.querySelector('main > section');
-  first.after(runsPanel, outputPanel);
+  document.getElementById('job-status').closest('section').after(runsPanel, outputPanel);
 
   let runs = null;
   let following = null;
