@@ -49,14 +49,17 @@ def browser():
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
-def main(scenario=None):
-    """Runs `scenario` (default: run) with a logged-out browser, the console's URL and the home."""
+def main(scenario=None, prepare=None):
+    """Runs `scenario(driver, url, home)` (this file's own when None) on a home seeded from the
+    demo job and then given to `prepare(home)`, before the service starts."""
     os.makedirs(SHOTS, exist_ok=True)
     with tempfile.TemporaryDirectory() as home:
         vxctl(home, "reg", "import", DEMO_REG)
         vxctl(home, "reg", "set", ROOT + "\\Config", "bAllowSvcAPIInterface", "1")
         vxctl(home, "serve", "--set-password", input=PASSWORD.encode() + b"\n",
               stderr=subprocess.DEVNULL)
+        if prepare is not None:
+            prepare(home)
         service = subprocess.Popen([VXSVC, "--home", home], stdout=subprocess.DEVNULL)
         console = subprocess.Popen([VXCTL, "--home", home, "serve", "--listen", "127.0.0.1:0"],
                                    stdout=subprocess.PIPE, text=True)

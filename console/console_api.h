@@ -62,6 +62,8 @@ class ConsoleApi {
   ApiReply RemoveJob(const nlohmann::json& request);
   // The text of /metrics.
   std::string Metrics();
+  // The planner the overview shares with the day at a glance.
+  NextStartPlanner* planner() { return &planner_; }
 
  private:
   std::string home_;

@@ -95,7 +95,8 @@ std::string ConsolePage(const std::string& page, const std::string& job, const s
          HtmlEscape(job) + "\" data-csrf=\"" + HtmlEscape(csrf) + "\">" + kNav +
          (page == "job" ? "<h1 class=\"job-title\">" + HtmlEscape(job) + "</h1>" : "") + body +
          "<script src=\"/static/console.js\"></script>"
-         "<script src=\"/static/job-admin.js\"></script></body></html>\n";
+         "<script src=\"/static/job-admin.js\"></script>"
+         "<script src=\"/static/runs.js\"></script></body></html>\n";
 }
 
 const char* ConsoleStyle() {

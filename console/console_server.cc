@@ -5,6 +5,7 @@
 #include "console/job_admin_page.h"
 #include "console/password_file.h"
 #include "console/request_checks.h"
+#include "console/run_history_script.h"
 
 namespace vx {
 namespace {
@@ -50,6 +51,7 @@ ConsoleServer::ConsoleServer(std::string home, Clock* clock, bool tls,
       tls_(tls),
       host_names_(std::move(host_names)),
       api_(home, clock),
+      history_(home, clock, api_.planner()),
       sessions_(clock),
       guard_(clock) {
   AddRoutes();
@@ -165,7 +167,7 @@ void ConsoleServer::AddRoutes() {
     SendJson(response, ApiReply{200, {{"message", "logged out"}}});
   });
   Add("GET", "/static/console.css", [](const HttpRequest&, HttpResponse& response) {
-    response.SetContent(std::string(ConsoleStyle()) + ConsoleLayoutStyle(),
+    response.SetContent(std::string(ConsoleStyle()) + ConsoleLayoutStyle() + RunHistoryStyle(),
                         "text/css; charset=utf-8");
   });
   Add("GET", "/static/console.js", [this](const HttpRequest& request, HttpResponse& response) {
@@ -175,6 +177,10 @@ void ConsoleServer::AddRoutes() {
   Add("GET", "/static/job-admin.js", [this](const HttpRequest& request, HttpResponse& response) {
     if (!Require(request, response, true)) return;
     response.SetContent(JobAdminScript(), "text/javascript; charset=utf-8");
+  });
+  Add("GET", "/static/runs.js", [this](const HttpRequest& request, HttpResponse& response) {
+    if (!Require(request, response, true)) return;
+    response.SetContent(RunHistoryScript(), "text/javascript; charset=utf-8");
   });
   auto page = [this](const char* name, const char* job_param) {
     return [this, name, job_param](const HttpRequest& request, HttpResponse& response) {
@@ -212,6 +218,18 @@ void ConsoleServer::AddRoutes() {
       return;
     }
     SendJson(response, api_.Log(request.Param("job"), from));
+  });
+  Add("GET", "/api/job/runs", [this](const HttpRequest& request, HttpResponse& response) {
+    if (!Require(request, response, false)) return;
+    SendJson(response, history_.Runs(request.Param("name"), request.Param("last")));
+  });
+  Add("GET", "/api/run/output", [this](const HttpRequest& request, HttpResponse& response) {
+    if (!Require(request, response, false)) return;
+    SendJson(response,
+             history_.Output(request.Param("job"), request.Param("run"), request.Param("from")));
+  });
+  Add("GET", "/api/timeline", [this](const HttpRequest& request, HttpResponse& response) {
+    if (Require(request, response, false)) SendJson(response, history_.Timeline());
   });
   Add("POST", "/api/job/save", [this](const HttpRequest& request, HttpResponse& response) {
     if (!Require(request, response, false)) return;

@@ -12,6 +12,7 @@
 #include "console/console_api.h"
 #include "console/http_server.h"
 #include "console/login_guard.h"
+#include "console/run_history_api.h"
 #include "console/session_store.h"
 #include "platform/clock.h"
 
@@ -58,6 +59,7 @@ class ConsoleServer : public HttpHandler {
   bool tls_;
   std::vector<std::string> host_names_;
   ConsoleApi api_;
+  RunHistoryApi history_;
   SessionStore sessions_;
   LoginGuard guard_;
   std::counting_semaphore<kParallelPasswordChecks> password_checks_{kParallelPasswordChecks};

@@ -11,8 +11,11 @@
 #include <thread>
 
 #include "console/password_file.h"
+#include "logs/run_paths.h"
 #include "platform/home_dir.h"
 #include "platform/replace_file.h"
+#include "platform/run_history_database.h"
+#include "platform/tick_timer.h"
 #include "store/value_catalogue.h"
 #include "testing/child_process.h"
 #include "testing/fake_clock.h"
@@ -521,6 +524,226 @@ TEST_F(ConsoleServerTest, CopyRenameAndRemoveGoThroughTheJobEditor) {
   EXPECT_THAT(call("/api/job/remove", {{"job", "Later"}}, 404)["error"].get<std::string>(),
               HasSubstr("'Later' is not in the job list"));
   call("/api/job/rename", {{"job", "Backup"}}, 400);
+}
+
+// ---- runs, their output and the day at a glance ----
+
+class ConsoleRunsTest : public ConsoleServerTest {
+ protected:
+  void SetUp() override {
+    ConsoleServerTest::SetUp();
+    std::string error;
+    history_ = RunHistoryDatabase::Open(RunHistoryPath(store_.home()), true, &error);
+    ASSERT_NE(history_, nullptr) << error;
+  }
+  static int64_t Ms(int hour, int minute) {
+    return WallMilliseconds(At(2026, 12, 16, hour, minute));
+  }
+  // A run that started at `hour`:`minute` and took two seconds, with its output file.
+  void Ran(int64_t id, const std::string& job, int hour, int minute, const std::string& result,
+           const std::string& output) {
+    RunRow row{.id = id,
+               .job = job,
+               .host = "h",
+               .trigger = "fixed time",
+               .due_ms = Ms(hour, minute),
+               .start_ms = Ms(hour, minute),
+               .result = "running",
+               .output = RunOutputPath(store_.home(), job, id)};
+    ASSERT_TRUE(history_->Insert(row));
+    if (result != "running") {
+      ASSERT_TRUE(history_->End(id, row.start_ms + 2000, result == "succeeded" ? 0 : 3, result));
+    }
+    std::string error;
+    ASSERT_TRUE(EnsureDirectory(RunOutputFolder(store_.home(), job), &error)) << error;
+    ASSERT_TRUE(ReplaceFileContents(row.output, output));
+  }
+  void Missed(int64_t id, const std::string& job, int hour, int minute, const std::string& reason) {
+    ASSERT_TRUE(history_->Insert(RunRow{.id = id,
+                                        .job = job,
+                                        .host = "h",
+                                        .trigger = "fixed time",
+                                        .due_ms = Ms(hour, minute),
+                                        .result = "missed",
+                                        .reason = reason}));
+  }
+  nlohmann::json Json(const std::string& path, int status = 200) {
+    httplib::Result result = Get(path);
+    EXPECT_TRUE(result) << path;
+    if (!result) return {};
+    EXPECT_EQ(result->status, status) << path << ": " << result->body;
+    return nlohmann::json::parse(result->body);
+  }
+
+  std::unique_ptr<RunHistoryDatabase> history_;
+};
+
+TEST_F(ConsoleRunsTest, EveryRouteOfRunsNeedsASession) {
+  Ran(1, "Backup", 9, 0, "succeeded", "secret output\n");
+  for (const char* path :
+       {"/api/job/runs?name=Backup", "/api/run/output?job=Backup&run=1", "/api/timeline"}) {
+    httplib::Result result = Client().Get(path);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 401) << path;
+    EXPECT_THAT(result->body, Not(HasSubstr("secret"))) << path;
+  }
+  httplib::Result script = Client().Get("/static/runs.js");
+  ASSERT_TRUE(script);
+  EXPECT_EQ(script->status, 303);
+}
+
+TEST_F(ConsoleRunsTest, AJobsRunsComeNewestFirstWithTheirTriggerDurationResultAndReason) {
+  Ran(1, "Backup", 8, 0, "succeeded", "one\n");
+  Ran(2, "Backup", 9, 0, "failed", "two\n");
+  Missed(3, "Backup", 9, 30, "held");
+  Ran(4, "Other", 9, 40, "succeeded", "");
+  LogIn();
+  nlohmann::json runs = Json("/api/job/runs?name=backup")["runs"];
+  ASSERT_EQ(runs.size(), 3u) << runs.dump();
+  EXPECT_EQ(runs[0]["run"], 3);
+  EXPECT_EQ(runs[0]["result"], "missed");
+  EXPECT_EQ(runs[0]["reason"], "held");
+  EXPECT_EQ(runs[0]["due"], "2026-12-16 09:30:00 am");
+  EXPECT_TRUE(runs[0]["duration"].is_null());
+  EXPECT_FALSE(runs[0]["output"].get<bool>());
+  EXPECT_EQ(runs[1]["result"], "failed");
+  EXPECT_EQ(runs[1]["exitCode"], 3);
+  EXPECT_EQ(runs[1]["duration"], 2.0);
+  EXPECT_EQ(runs[1]["trigger"], "fixed time");
+  EXPECT_EQ(runs[1]["start"], "2026-12-16 09:00:00 am");
+  EXPECT_TRUE(runs[1]["output"].get<bool>());
+  EXPECT_EQ(Json("/api/job/runs?name=Backup&last=1")["runs"].size(), 1u);
+  EXPECT_EQ(Json("/api/job/runs?name=Nobody")["runs"].size(), 0u);
+}
+
+TEST_F(ConsoleRunsTest, ABadJobNameRunIdOffsetOrCountIsRefused) {
+  Ran(1, "Backup", 9, 0, "succeeded", "output\n");
+  LogIn();
+  for (const char* path :
+       {"/api/job/runs", "/api/job/runs?name=", "/api/job/runs?name=a%5Cb",
+        "/api/job/runs?name=Backup&last=0", "/api/job/runs?name=Backup&last=-1",
+        "/api/job/runs?name=Backup&last=ten", "/api/job/runs?name=Backup&last=1001",
+        "/api/job/runs?name=Backup&last=%2B5", "/api/run/output?run=1",
+        "/api/run/output?job=Backup", "/api/run/output?job=Backup&run=0",
+        "/api/run/output?job=Backup&run=-1", "/api/run/output?job=Backup&run=1x",
+        "/api/run/output?job=Backup&run=1%3B1", "/api/run/output?job=Backup&run=1&from=-5",
+        "/api/run/output?job=Backup&run=1&from=1e3", "/api/run/output?job=Backup&run=1&from=%200",
+        "/api/run/output?job=Backup&run=99999999999999999999"}) {
+    nlohmann::json answer = Json(path, 400);
+    EXPECT_TRUE(answer["error"].is_string()) << path;
+    EXPECT_THAT(answer.dump(), Not(HasSubstr("output\\n"))) << path;
+  }
+  Missed(2, "Backup", 9, 30, "held");
+  EXPECT_THAT(Json("/api/run/output?job=Backup&run=2", 404)["error"].get<std::string>(),
+              HasSubstr("no output file"));
+  EXPECT_THAT(Json("/api/run/output?job=Backup&run=7", 404)["error"].get<std::string>(),
+              HasSubstr("no such run"));
+  EXPECT_EQ(Json("/api/run/output?job=Other&run=1", 404)["error"],
+            "no such run of Other is recorded");
+}
+
+TEST_F(ConsoleRunsTest, OutputComesInBoundedPiecesFromAnOffsetAndWholeCharacters) {
+  // A two-byte character across the end of the first piece.
+  std::string text = std::string(RunHistoryApi::kOutputPieceBytes - 1, 'a') + "\xC3\xA9" +
+                     std::string(1000, 'b') + "\n";
+  Ran(1, "Backup", 9, 0, "succeeded", text);
+  LogIn();
+  nlohmann::json first = Json("/api/run/output?job=Backup&run=1");
+  EXPECT_EQ(first["text"].get<std::string>(), text.substr(0, RunHistoryApi::kOutputPieceBytes - 1));
+  EXPECT_EQ(first["size"], text.size());
+  EXPECT_FALSE(first["running"].get<bool>());
+  nlohmann::json rest =
+      Json("/api/run/output?job=Backup&run=1&from=" + std::to_string(first["next"].get<int64_t>()));
+  EXPECT_EQ(rest["text"].get<std::string>(), text.substr(RunHistoryApi::kOutputPieceBytes - 1));
+  EXPECT_EQ(rest["next"], text.size());
+  EXPECT_EQ(rest["result"], "succeeded");
+
+  // A running run is followed as it writes; a file cut at the front is read again from its start.
+  Ran(2, "Backup", 9, 50, "running", "line 1\n");
+  nlohmann::json running = Json("/api/run/output?job=Backup&run=2");
+  EXPECT_TRUE(running["running"].get<bool>());
+  EXPECT_EQ(running["text"], "line 1\n");
+  ASSERT_TRUE(ReplaceFileContents(RunOutputPath(store_.home(), "Backup", 2), "line 1\nline 2\n"));
+  EXPECT_EQ(Json("/api/run/output?job=Backup&run=2&from=7")["text"], "line 2\n");
+  nlohmann::json cut = Json("/api/run/output?job=Backup&run=2&from=900");
+  EXPECT_TRUE(cut["restarted"].get<bool>());
+  EXPECT_EQ(cut["text"], "line 1\nline 2\n");
+}
+
+TEST_F(ConsoleRunsTest, TheOutputRouteReadsNothingOutsideTheRunsFolder) {
+  // A row whose job name climbs out of runs/, and a file where that would lead.
+  std::string error;
+  ASSERT_TRUE(history_->Insert(RunRow{.id = 7,
+                                      .job = "../outside",
+                                      .host = "h",
+                                      .trigger = "fixed time",
+                                      .start_ms = Ms(9, 0),
+                                      .end_ms = Ms(9, 1),
+                                      .result = "succeeded",
+                                      .output = store_.home() + "/outside/7.log"}));
+  ASSERT_TRUE(EnsureDirectory(store_.home() + "/outside", &error)) << error;
+  ASSERT_TRUE(ReplaceFileContents(store_.home() + "/outside/7.log", "SECRET\n"));
+  ASSERT_TRUE(ReplaceFileContents(store_.home() + "/7.log", "SECRET\n"));
+  LogIn();
+  for (const char* path :
+       {"/api/run/output?job=..%2Foutside&run=7", "/api/run/output?job=%2E%2E%2Foutside&run=7",
+        "/api/run/output?job=../outside&run=7", "/api/run/output?job=..&run=7",
+        "/api/run/output?job=..%2F..%2F..%2F..%2Fetc%2Fpasswd&run=7",
+        "/api/run/output?job=Backup%2F..%2F..&run=7"}) {
+    httplib::Result result = Get(path);
+    ASSERT_TRUE(result) << path;
+    EXPECT_THAT(result->status, ::testing::AnyOf(200, 404)) << path;
+    EXPECT_THAT(result->body, Not(HasSubstr("SECRET"))) << path;
+    EXPECT_THAT(result->body, Not(HasSubstr("root:"))) << path;
+  }
+}
+
+TEST_F(ConsoleRunsTest, TheDayAtAGlanceHoldsTheHistoryAndThePlan) {
+  store_.AddJob(
+      "Nightly",
+      {{"iCustomTimeType", "0"}, {"iHour", "23"}, {"iMin", "0"}, {"sProgram", "/bin/true"}});
+  Ran(1, "Backup", 8, 0, "succeeded", "");
+  Ran(2, "Backup", 9, 0, "failed", "");
+  Missed(3, "Nightly", 9, 30, "held");
+  // More than a day ago: out of the picture.
+  ASSERT_TRUE(history_->Insert(RunRow{.id = 4,
+                                      .job = "Nightly",
+                                      .host = "h",
+                                      .trigger = "fixed time",
+                                      .due_ms = Ms(9, 59) - RunHistoryApi::kDayMs,
+                                      .result = "missed",
+                                      .reason = "held"}));
+  LogIn();
+  nlohmann::json day;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        day = Json("/api/timeline");
+        return !day["planning"].get<bool>();
+      },
+      60'000));
+  int64_t now = Ms(10, 0);
+  EXPECT_EQ(day["now"], now);
+  EXPECT_EQ(day["from"], now - RunHistoryApi::kDayMs);
+  EXPECT_EQ(day["to"], now + RunHistoryApi::kDayMs);
+  std::map<std::string, nlohmann::json> rows;
+  for (const auto& job : day["jobs"]) rows[job["name"]] = job;
+  ASSERT_EQ(rows.count("Backup"), 1u) << day.dump();
+  ASSERT_EQ(rows.count("Nightly"), 1u) << day.dump();
+  const nlohmann::json& backup = rows["Backup"]["marks"];
+  ASSERT_EQ(backup.size(), 2u) << backup.dump();
+  EXPECT_EQ(backup[0]["kind"], "succeeded");
+  EXPECT_EQ(backup[1]["kind"], "failed");
+  EXPECT_EQ(backup[1]["run"], 2);
+  EXPECT_EQ(backup[1]["time"], "2026-12-16 09:00:00 am");
+  const nlohmann::json& nightly = rows["Nightly"]["marks"];
+  ASSERT_EQ(nightly.size(), 2u) << nightly.dump();
+  EXPECT_EQ(nightly[0]["kind"], "missed");
+  EXPECT_EQ(nightly[0]["label"], "held");
+  EXPECT_EQ(nightly[1]["kind"], "planned");
+  // The planner's ticks come a few milliseconds after the second.
+  EXPECT_EQ(nightly[1]["at"].get<int64_t>() / 1000, Ms(23, 0) / 1000);
+  EXPECT_EQ(nightly[1]["time"], "2026-12-16 11:00:00 pm");
+  EXPECT_EQ(nightly[1]["label"], "fixed time");
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ NextStartPlanner::Result NextStartPlanner::Next(const ClockReading& now) {
   }
   Result result;
   result.planning = planning_ || wanted_.has_value();
-  for (const PlannedStart& start : plan_) {
+  result.starts = plan_;
+  for (const PlannedStart& start : *plan_) {
     if (MillisecondsOf(start.at) >= MillisecondsOf(now.local)) {
       result.next.emplace(start.job, start.at);
     }
@@ -62,7 +63,7 @@ void NextStartPlanner::Run() {
                           std::chrono::steady_clock::now() - began)
                           .count();
     lock.lock();
-    plan_ = std::move(plan);
+    plan_ = std::make_shared<const std::vector<PlannedStart>>(std::move(plan));
     cost_ms_ = cost_ms;
     planning_ = false;
   }

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ class NextStartPlanner {
     std::map<std::string, LocalDateTime> next;
     // Whether a plan is being made now.
     bool planning = false;
+    // The whole last plan (from when it was asked for), shared, never changed.
+    std::shared_ptr<const std::vector<PlannedStart>> starts;
   };
 
   explicit NextStartPlanner(std::string home);
@@ -59,7 +62,8 @@ class NextStartPlanner {
   // When the last plan was asked for (monotonic ms of the asking clock).
   std::optional<int64_t> asked_at_ms_;
   int64_t cost_ms_ = 0;
-  std::vector<PlannedStart> plan_;
+  std::shared_ptr<const std::vector<PlannedStart>> plan_ =
+      std::make_shared<std::vector<PlannedStart>>();
   std::thread thread_;
 };
 

@@ -1,13 +1,14 @@
 #include "ctl/run_commands.h"
 
+#include <limits>
 #include <ostream>
 #include <vector>
 
 #include "ctl/json_text.h"
 #include "ctl/reg_commands.h"
 #include "logs/date_text.h"
+#include "logs/run_output_read.h"
 #include "logs/run_paths.h"
-#include "platform/file_handle.h"
 #include "platform/pause.h"
 #include "platform/run_history_database.h"
 #include "platform/tick_timer.h"
@@ -47,27 +48,6 @@ std::string RowJson(const RunRow& row) {
          ", \"exit_code\": " + exit_code + ", \"result\": " + JsonText(row.result) +
          ", \"reason\": " + JsonText(row.reason) + ", \"retries\": " + std::to_string(row.retries) +
          ", \"output\": " + JsonText(row.output) + "}";
-}
-
-// The bytes of `path` from `offset` on ("" when there are none or it cannot
-// be read); `size` is set to the file's whole length.
-std::string ReadFrom(const std::string& path, int64_t offset, int64_t* size) {
-  *size = 0;
-  std::optional<FileHandle> file = FileHandle::OpenForReading(path);
-  if (!file) return "";
-  std::string data;
-  std::vector<char> buffer(64 * 1024);
-  int64_t at = 0;
-  for (;;) {
-    int64_t got = file->Read(buffer.data(), buffer.size());
-    if (got <= 0) break;
-    int64_t skip = std::max<int64_t>(0, std::min(got, offset - at));
-    data.append(buffer.data() + skip, static_cast<size_t>(got - skip));
-    at += got;
-    if (got < static_cast<int64_t>(buffer.size())) break;
-  }
-  *size = at;
-  return data;
 }
 
 }  // namespace
@@ -128,12 +108,10 @@ int RunCommands::Output(const std::string& job, int64_t run_id, bool follow) {
   int64_t printed = 0;
   for (;;) {
     bool running = follow && row && row->result == "running";
-    int64_t size = 0;
-    std::string data = ReadFrom(path, printed, &size);
-    // Cut at the front while followed: print on from the cut line.
-    if (size < printed) data = ReadFrom(path, 0, &size);
-    out_ << data << std::flush;
-    printed = size;
+    // Cut at the front while followed: printed on from the cut line.
+    RunOutputPiece piece = ReadRunOutput(path, printed, std::numeric_limits<int64_t>::max());
+    out_ << piece.data << std::flush;
+    printed = piece.next;
     if (!running) break;
     Pause(kFollowPollMs);
     row = db->FindRun(job, row->id);

@@ -159,6 +159,19 @@ class SqliteRunHistory : public RunHistoryDatabase {
     return Rows(stmt);
   }
 
+  void EachBetween(int64_t from_ms, int64_t to_ms,
+                   const std::function<bool(const RunRow&)>& visit) override {
+    sqlite3_stmt* stmt = Prepare(std::string("SELECT ") + kColumns +
+                                 " FROM runs WHERE max(start_ms, due_ms) >= ? AND "
+                                 "max(start_ms, due_ms) < ? ORDER BY max(start_ms, due_ms)");
+    if (stmt == nullptr) return;
+    sqlite3_bind_int64(stmt, 1, from_ms);
+    sqlite3_bind_int64(stmt, 2, to_ms);
+    while (sqlite3_step(stmt) == SQLITE_ROW && visit(RowAt(stmt))) {
+    }
+    Reset(stmt);
+  }
+
   std::vector<RunRow> PruneJob(const std::string& job, int keep) override {
     // Only the rows beyond the newest `keep` are visited, from the job's index.
     return Prune(
@@ -251,26 +264,27 @@ class SqliteRunHistory : public RunHistoryDatabase {
     return rows;
   }
 
+  static RunRow RowAt(sqlite3_stmt* stmt) {
+    RunRow row;
+    row.id = sqlite3_column_int64(stmt, 0);
+    row.job = Text(stmt, 1);
+    row.host = Text(stmt, 2);
+    row.trigger = Text(stmt, 3);
+    row.due_ms = sqlite3_column_int64(stmt, 4);
+    row.start_ms = sqlite3_column_int64(stmt, 5);
+    row.end_ms = sqlite3_column_int64(stmt, 6);
+    row.duration_ms = sqlite3_column_int64(stmt, 7);
+    if (sqlite3_column_type(stmt, 8) != SQLITE_NULL) row.exit_code = sqlite3_column_int64(stmt, 8);
+    row.result = Text(stmt, 9);
+    row.reason = Text(stmt, 10);
+    row.retries = sqlite3_column_int(stmt, 11);
+    row.output = Text(stmt, 12);
+    return row;
+  }
+
   std::vector<RunRow> Rows(sqlite3_stmt* stmt) {
     std::vector<RunRow> rows;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      RunRow row;
-      row.id = sqlite3_column_int64(stmt, 0);
-      row.job = Text(stmt, 1);
-      row.host = Text(stmt, 2);
-      row.trigger = Text(stmt, 3);
-      row.due_ms = sqlite3_column_int64(stmt, 4);
-      row.start_ms = sqlite3_column_int64(stmt, 5);
-      row.end_ms = sqlite3_column_int64(stmt, 6);
-      row.duration_ms = sqlite3_column_int64(stmt, 7);
-      if (sqlite3_column_type(stmt, 8) != SQLITE_NULL)
-        row.exit_code = sqlite3_column_int64(stmt, 8);
-      row.result = Text(stmt, 9);
-      row.reason = Text(stmt, 10);
-      row.retries = sqlite3_column_int(stmt, 11);
-      row.output = Text(stmt, 12);
-      rows.push_back(std::move(row));
-    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) rows.push_back(RowAt(stmt));
     Reset(stmt);
     return rows;
   }

@@ -2,6 +2,7 @@
 #define VANTORIX_PLATFORM_RUN_HISTORY_DATABASE_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,6 +74,11 @@ class RunHistoryDatabase {
   virtual std::optional<RunRow> FindRun(const std::string& job, int64_t id) = 0;
   // Missed runs due at or after `since_ms`, oldest first, at most `limit`.
   virtual std::vector<RunRow> Missed(int64_t since_ms, int limit) = 0;
+  // Every row that started (a missed one: was due) in [from_ms, to_ms), of
+  // all jobs, in the order of that time, read from the time index one at a
+  // time; `visit` returns false to stop.
+  virtual void EachBetween(int64_t from_ms, int64_t to_ms,
+                           const std::function<bool(const RunRow&)>& visit) = 0;
   // Removes the ended rows of `job` beyond its newest `keep`; returns their
   // id, job and output.
   virtual std::vector<RunRow> PruneJob(const std::string& job, int keep) = 0;

@@ -108,5 +108,27 @@ TEST_F(RunHistoryDatabaseTest, MissedRunsByDueTimeTotalsAndTheLastTimeAlive) {
   EXPECT_EQ(RunHistoryDatabase::Open(dir_.File("none.db"), false, &error), nullptr);
 }
 
+TEST_F(RunHistoryDatabaseTest, RowsOfATimeSpanComeInTimeOrderAndTheVisitCanStop) {
+  ASSERT_TRUE(db_->Insert(Started(1, "a", 9000)));
+  ASSERT_TRUE(db_->Insert(
+      RunRow{.id = 2, .job = "b", .due_ms = 4000, .result = "missed", .reason = "held"}));
+  ASSERT_TRUE(db_->Insert(Started(3, "b", 6000)));
+  ASSERT_TRUE(db_->Insert(Started(4, "a", 12000)));
+  ASSERT_TRUE(db_->Insert(Started(5, "a", 1000)));
+  std::vector<RunRow> seen;
+  db_->EachBetween(4000, 12000, [&](const RunRow& row) {
+    seen.push_back(row);
+    return true;
+  });
+  EXPECT_EQ(Ids(seen), (std::vector<int64_t>{2, 3, 1}));
+  EXPECT_EQ(seen[0].reason, "held");
+  seen.clear();
+  db_->EachBetween(0, 100000, [&](const RunRow& row) {
+    seen.push_back(row);
+    return seen.size() < 2;
+  });
+  EXPECT_EQ(Ids(seen), (std::vector<int64_t>{5, 2}));
+}
+
 }  // namespace
 }  // namespace vx
