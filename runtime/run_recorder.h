@@ -79,6 +79,10 @@ class RunRecorder {
   // The service stops at `now_ms`: the last pruning, and the time it ran.
   void Stopped(int64_t now_ms);
 
+  // The job's newest run or missed due time recorded by this service run,
+  // as it stands now; nullopt for none.
+  std::optional<RunRow> Latest(const std::string& job) const;
+
   // When the service last ran before this run, as the history said at Open.
   std::optional<int64_t> last_alive() const { return last_alive_; }
   // Any thread: missed runs found beside the service thread (the due times
@@ -107,6 +111,8 @@ class RunRecorder {
   std::set<std::string> to_prune_;
   // Start times of the runs not yet ended, by id.
   std::map<int64_t, int64_t> started_ms_;
+  // The newest row of each job that ran or missed a due time, by job.
+  std::map<std::string, RunRow> latest_;
   // The last due time recorded as missed, by job.
   std::map<std::string, int64_t> missed_due_;
   std::mutex delivered_mutex_;
