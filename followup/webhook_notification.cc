@@ -1,25 +1,18 @@
 #include "followup/webhook_notification.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/file_tail.h"
 #include "platform/host_name.h"
+#include "platform/iso_time.h"
 #include "platform/masked_url.h"
 #include "store/stored_password.h"
 #include "store/value_read.h"
 
 namespace vx {
 namespace {
-
-std::string IsoTime(const LocalDateTime& t) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return text;
-}
 
 // One line however the job's name or the failure text is made.
 std::string OneLine(std::string text) {
@@ -55,7 +48,7 @@ std::string WebhookBody(ServiceContext& context, const WebhookFacts& facts, int 
   body["exit_code"] = run && run->exit_code ? nlohmann::json(*run->exit_code) : nullptr;
   body["run_id"] = run ? nlohmann::json(run->id) : nullptr;
   body["host"] = host;
-  body["time"] = IsoTime(context.clock->Now());
+  body["time"] = IsoTimeText(context.clock->Now());
   body["message"] = facts.message;
   body["output"] = run && !run->output.empty()
                        ? ReadLastLines(run->output, output_lines, kWebhookOutputBytes)
