@@ -60,6 +60,15 @@ void RunRecorder::Started(const RunRow& row) {
   latest_[row.job] = std::move(full);
 }
 
+void RunRecorder::NameOutput(const std::string& job, int64_t run_id, const std::string& path) {
+  if (db_ == nullptr) return;
+  std::string error;
+  TrimOutputFile(path, settings_.output_cap_bytes, &error);
+  db_->SetOutput(run_id, path);
+  auto latest = latest_.find(job);
+  if (latest != latest_.end() && latest->second.id == run_id) latest->second.output = path;
+}
+
 void RunRecorder::Ended(const std::string& job, int64_t run_id, int64_t end_ms,
                         std::optional<int64_t> exit_code, const std::string& result,
                         bool has_output) {

@@ -59,6 +59,9 @@ class RunRecorder {
 
   // A run has started (or failed to): its row as it stands.
   void Started(const RunRow& row);
+  // A run of a type other than a program wrote lines into its output file:
+  // the file is cut to the cap and its row names it.
+  void NameOutput(const std::string& job, int64_t run_id, const std::string& path);
   // A run has ended: its end, exit code and result, the totals, and the
   // output file cut to the cap. The job's runs beyond the kept count are
   // removed by the next minute's Pass, away from the run's own pass.
