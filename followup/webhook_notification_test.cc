@@ -52,10 +52,12 @@ class WebhookNotificationTest : public ::testing::Test {
       service_->Tick();
     }
   }
-  // A program job due at 10:30:00 whose exit code must be 0, reporting a failed end by webhook.
-  void AddProgram(const std::string& name) {
+  // A program job due at 10:30:00 (or `second` later) whose exit code must be 0, reporting its end
+  // by webhook.
+  void AddProgram(const std::string& name, const std::string& second = "0") {
     fixture_.AddJob(name, {{"iHour", "10"},
                            {"iMin", "30"},
+                           {"iSec", second},
                            {"sProgram", "/bin/p"},
                            {"bUseErrLevel", "1"},
                            {"iErrLevValue", "0"},
@@ -95,7 +97,10 @@ TEST_F(WebhookNotificationTest, BodyCarriesTheRunAndTheOutputsLastLines) {
   launcher_.Exit(handle, 3);
   Run(1);
 
-  nlohmann::json body = nlohmann::json::parse(server.Body(1));
+  std::string sent = server.Body(1);
+  if (sent.empty()) AwaitSender();
+  ASSERT_FALSE(sent.empty()) << Logs();
+  nlohmann::json body = nlohmann::json::parse(sent);
   EXPECT_EQ(body["job"], "Backup");
   EXPECT_EQ(body["phase"], "end");
   EXPECT_EQ(body["success"], false);
@@ -169,27 +174,31 @@ TEST_F(WebhookNotificationTest, SilentServerTimesOutWhileOtherJobsKeepTheirSecon
   EXPECT_THAT(logs, Not(HasSubstr("Secret-Token")));
 }
 
-TEST_F(WebhookNotificationTest, SelfSignedCertificateIsRefusedUnlessAllowed) {
+TEST_F(WebhookNotificationTest, SelfSignedCertificateIsRefusedUnlessTheSettingAllowsIt) {
   TempDir certificate_dir;
   SelfSignedCertificate certificate = MakeSelfSignedCertificate(certificate_dir.path());
   HttpTestServer server({"--tls", certificate.certificate_path, certificate.key_path});
-  for (bool check : {true, false}) {
-    SCOPED_TRACE(check ? "checked" : "not checked");
-    int before = server.request_count();
-    WebhookSender sender;
-    ASSERT_TRUE(sender.Queue(WebhookPost{.job = "J",
-                                         .url = server.Url(kSecret),
-                                         .body = "{}",
-                                         .http = {.check_certificate = check},
-                                         .retries = 0}));
-    ASSERT_TRUE(WaitUntil([&] { return sender.pending() == 0; }, 30'000));
-    EXPECT_EQ(server.request_count() - before, check ? 0 : 1);
-    std::vector<WebhookReport> reports = sender.TakeReports();
-    ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports.back().line, check ? "Job  Webhook Notification:  failed"
-                                         : "Job  Webhook Notification:  successful");
-    for (const WebhookReport& report : reports) EXPECT_THAT(report.line, Not(HasSubstr("Secret")));
-  }
+  UseUrl(server.Url(kSecret));
+  fixture_.Set("Email", {{"iWebhookRetries", "0"}});
+  AddProgram("Checked");
+  AddProgram("Unchecked", "5");
+  Start();
+  ProcessHandle checked = launcher_.ExpectStart();
+  Run(2);
+  launcher_.Exit(checked, 0);
+  ProcessHandle unchecked = launcher_.ExpectStart();
+  Run(1);
+  AwaitSender();
+  EXPECT_EQ(server.request_count(), 0) << "checked by default: refused before a request";
+  EXPECT_THAT(Logs(), HasSubstr("(Checked) Job  Webhook Notification:  failed"));
+
+  fixture_.Set("Email", {{"bWebhookCheckCertificate", "0"}});
+  Run(3);
+  launcher_.Exit(unchecked, 0);
+  Run(1);
+  AwaitSender();
+  EXPECT_EQ(server.request_count(), 1);
+  EXPECT_THAT(Logs(), HasSubstr("(Unchecked) Job  Webhook Notification:  successful"));
 }
 
 TEST_F(WebhookNotificationTest, JobUrlWinsAndTheSecretStaysOutOfTheLogs) {

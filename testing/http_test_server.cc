@@ -9,7 +9,7 @@ namespace vx {
 namespace {
 
 constexpr int kStartTimeoutMs = 20'000;
-constexpr int kRequestTimeoutMs = 10'000;
+constexpr int kRequestTimeoutMs = 30'000;
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 

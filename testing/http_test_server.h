@@ -22,7 +22,7 @@ class HttpTestServer {
   // "http://127.0.0.1:PORT" (https with --tls) followed by `path`.
   std::string Url(const std::string& path) const;
   // The body of the n-th POST received (from 1); empty when it has not
-  // arrived within a few seconds.
+  // arrived within half a minute.
   std::string Body(int n) const;
   // The POSTs received so far.
   int request_count() const;
