@@ -7,12 +7,15 @@
 #include "ctl/json_text.h"
 #include "ctl/reg_commands.h"
 #include "platform/ascii.h"
+#include "platform/masked_url.h"
 #include "scheduling/frequency_rule.h"
 #include "scheduling/schedule_words.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/number_text.h"
+#include "store/scramble_settings.h"
 #include "store/store_snapshot.h"
 #include "store/value_catalogue.h"
+#include "store/values.h"
 
 namespace vx {
 namespace {
@@ -336,7 +339,13 @@ int JobEditCommands::ReadJob(const std::string& job, JobDetails* details) {
   for (const RegValue& value : values) {
     const ValueInfo* info = FindValue(ValueKey::kJob, value.name);
     std::string meaning = info != nullptr ? std::string(info->meaning) : "unknown value";
-    details->values.push_back(JobValue{value.name, ShowValueData(value), meaning});
+    std::string shown = ShowValueData(value);
+    // A webhook URL is a secret: only its scheme and host are shown.
+    if (info != nullptr && info->name == values::kJobWebhookUrl.name()) {
+      TBrellRegIniFile root(target.source, kRootKey);
+      shown = MaskedUrl(UnscrambleStoredPassword(shown, false, ReadScrambleKey(root)));
+    }
+    details->values.push_back(JobValue{value.name, shown, meaning});
   }
   for (const ValueInfo& info : ValueCatalogue()) {
     if (info.key != ValueKey::kJob || info.is_list() || info.default_text.empty() ||

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ctl/reg_commands.h"
+#include "store/password_scramble.h"
 #include "store/value_catalogue.h"
 #include "testing/store_fixture.h"
 #include "testing/test_name.h"
@@ -14,6 +15,7 @@ namespace vx {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class JobEditCommandsTest : public ::testing::Test {
  protected:
@@ -205,6 +207,15 @@ TEST_F(JobEditCommandsTest, ListAndShowTellWhatIsSetAndWhatDefaults) {
   EXPECT_THAT(out_.str(), HasSubstr("\nruns every 15 minutes\n"));
   EXPECT_THAT(out_.str(), HasSubstr("defaults that apply:\n"));
   EXPECT_THAT(out_.str(), HasSubstr("  iPostRetryDelay = 3\t"));
+}
+
+TEST_F(JobEditCommandsTest, ShowMasksTheWebhookUrl) {
+  fixture_.AddJob(
+      "Hook",
+      {{"sWebhookUrl", ScrambleForStore("https://hooks.example.com/T0/Secret-9", ScrambleKey{})}});
+  ASSERT_EQ(Commands().Show("Hook", true), kExitOk);
+  EXPECT_THAT(out_.str(), HasSubstr("\"value\": \"https://hooks.example.com/***\""));
+  EXPECT_THAT(out_.str(), Not(HasSubstr("Secret-9")));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "followup/bool_text.h"
 #include "followup/variable_slot.h"
+#include "followup/webhook_notification.h"
 #include "jobs/system/custom_mailer.h"
 #include "jobs/system/local_mail_send.h"
 #include "jobs/system/mail_environment.h"
@@ -75,8 +76,9 @@ std::string MessageBody(ServiceContext& context, TBrellRegIniFile& store, bool e
 
 // Sends the e-mail of this phase and outcome when the job asks for one;
 // nullopt when no transport was used.
-std::optional<bool> SendEmail(ServiceContext& context, TBrellRegIniFile& store, bool ended,
-                              bool success, const std::string& message, const std::string& job) {
+std::optional<bool> SendEmail(ServiceContext& context, TBrellRegIniFile& store, NotifyPhase phase,
+                              bool ended, bool success, const std::string& message,
+                              const std::string& job) {
   int32_t type = ReadValue(store, job, values::kNotifyType);
   bool starts = ReadValue(store, job, values::kNotifyStarts);
   bool ends = ReadValue(store, job, values::kNotifyEnds);
@@ -88,7 +90,9 @@ std::optional<bool> SendEmail(ServiceContext& context, TBrellRegIniFile& store, 
   debug("Debug:  Starting Email Notification, flags: " + std::to_string(type) + "," +
         BoolText(starts) + "," + BoolText(ends) + "," + BoolText(startf) + "," + BoolText(endf));
   bool wanted = ended ? (success ? ends : endf) : (success ? starts : startf);
-  if (!wanted || type < 0 || type > 2) return std::nullopt;
+  if (!wanted || type < 0 || type > 3) return std::nullopt;
+  // The webhook's outcome is known only once its sender has tried: it writes its own lines.
+  if (type == 3) return QueueWebhook(context, store, {job, phase, ended, success, message});
 
   std::string text = MessageBody(context, store, ended, success, message, job);
   std::vector<std::string> recipients =
@@ -126,6 +130,10 @@ std::optional<bool> SendEmail(ServiceContext& context, TBrellRegIniFile& store, 
                  : "Debug:  email: Custom Emailer  failed");
       break;
   }
+  if (context.settings.log_emails) {
+    context.log.Log(
+        sent ? "Job  Email Notification:  successful" : "Job  Email Notification:  failed", job);
+  }
   return sent;
 }
 
@@ -160,12 +168,7 @@ bool SendNotification(ServiceContext& context, bool start, NotifyPhase phase, bo
   TBrellRegIniFile store(context.source, context.JobGroupKey());
   std::optional<bool> sent;
   if (ReadValue(store, job_name, values::kNotifyCode)) {
-    sent = SendEmail(context, store, ended, success, message, job_name);
-    if (sent && context.settings.log_emails) {
-      context.log.Log(
-          *sent ? "Job  Email Notification:  successful" : "Job  Email Notification:  failed",
-          job_name);
-    }
+    sent = SendEmail(context, store, phase, ended, success, message, job_name);
   }
   WriteEventLog(context, store, success, job_name);
   return sent.value_or(false);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "logs/date_text.h"
 #include "logs/operation_log_writer.h"
 #include "platform/log_file.h"
@@ -157,6 +159,46 @@ TEST_F(OperationLogTest, SettingsAreReadOncePerJobRun) {
   writer.StartRun();
   write("Two");
   EXPECT_EQ(OpLog(), "One \r\nOne \r\nTwo /src/a.txt \r\n");
+}
+
+TEST_F(OperationLogTest, RunLinesGoToTheRunsOwnFileWhateverTheSettings) {
+  OperationLogWriter writer(fixture_.source(), &clock_, fixture_.home());
+  std::string local = fixture_.home() + "/got.bin";
+  WriteWholeFile(local, "1234567");
+  int named = 0;
+  writer.StartRun([&] {
+    ++named;
+    return fixture_.home() + "/run.log";
+  });
+  auto write = [&](uint16_t code, const std::string& source, bool success,
+                   const std::string& target) {
+    writer.Write(code, "Ftp", source, success, Hive::kLocalMachine, kRootKey, target);
+  };
+  write(kOpFtpReceive, "/remote/got.bin", true, local);
+  write(kOpFtpReceive, "/remote/lost\nname", false, fixture_.home() + "/lost");
+  write(kOpFtpSend, local, true, "/remote/sent.bin");
+  write(kOpFtpSetDir, "/remote", true, "");
+  EXPECT_EQ(writer.EndRun(), fixture_.home() + "/run.log");
+  EXPECT_EQ(named, 1) << "the file is named and opened once a run";
+  EXPECT_EQ(ReadWholeFile(fixture_.home() + "/run.log"),
+            "09:05:30 pm FTP Recv /remote/got.bin -> " + local + " (7 bytes)\n" +
+                "09:05:30 pm FTP Recv /remote/lost\\nname -> " + fixture_.home() +
+                "/lost failed\n"
+                "09:05:30 pm FTP Send " +
+                local + " -> /remote/sent.bin (7 bytes)\n" +
+                "09:05:30 pm FTP SetDir /remote\n"
+                "FTP Send: 1 done, 0 failed, 7 bytes\n"
+                "FTP Recv: 1 done, 1 failed, 7 bytes\n"
+                "FTP SetDir: 1 done, 0 failed, 0 bytes\n");
+  EXPECT_EQ(OpLog(), "") << "the file-operation log keeps its own settings";
+
+  // A run without operations, or without a run file, makes none.
+  writer.StartRun([&] { return fixture_.home() + "/none.log"; });
+  EXPECT_EQ(writer.EndRun(), "");
+  writer.StartRun();
+  write(kOpFtpReceive, "/remote/got.bin", true, local);
+  EXPECT_EQ(writer.EndRun(), "");
+  EXPECT_FALSE(std::filesystem::exists(fixture_.home() + "/none.log"));
 }
 
 }  // namespace

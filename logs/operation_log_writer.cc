@@ -87,9 +87,59 @@ const OperationLogWriter::Settings& OperationLogWriter::SettingsFor(Hive hive,
   return settings_.emplace(std::move(settings));
 }
 
+void OperationLogWriter::StartRun(std::function<std::string()> run_output) {
+  settings_.reset();
+  run_output_ = std::move(run_output);
+  run_file_.reset();
+  tallies_.clear();
+}
+
+std::string OperationLogWriter::EndRun() {
+  std::string path;
+  if (run_file_ != nullptr) {
+    for (const auto& [code, tally] : tallies_) {
+      run_file_->Append(std::string(OperationWord(code)) + ": " + std::to_string(tally.done) +
+                        " done, " + std::to_string(tally.failed) + " failed, " +
+                        std::to_string(tally.bytes) + " bytes\n");
+    }
+    path = run_file_->path();
+  }
+  StartRun();
+  return path;
+}
+
+void OperationLogWriter::AddToRun(uint16_t code, std::string_view source, bool success,
+                                  std::string_view target) {
+  if (!run_output_ || OperationWord(code).empty()) return;
+  if (run_file_ == nullptr) {
+    std::string path = run_output_();
+    if (path.empty()) {
+      run_output_ = nullptr;
+      return;
+    }
+    run_file_ = std::make_unique<AppendFile>(path);
+  }
+  Tally& tally = tallies_[code];
+  std::optional<uint64_t> size;
+  if (success && (code == kOpFileCopy || code == kOpFtpReceive)) {
+    size = RegularFileSize(std::string(target));
+  } else if (success && code == kOpFtpSend) {
+    size = RegularFileSize(std::string(source));
+  }
+  (success ? tally.done : tally.failed) += 1;
+  if (size) tally.bytes += *size;
+  std::string line =
+      TimeText(clock_->Now()) + " " + std::string(OperationWord(code)) + " " + OnOneLine(source);
+  if (!target.empty()) line += " -> " + OnOneLine(target);
+  if (size) line += " (" + std::to_string(*size) + " bytes)";
+  if (!success) line += " failed";
+  run_file_->Append(line + "\n");
+}
+
 void OperationLogWriter::Write(uint16_t code, std::string_view job_name, std::string_view source,
                                bool success, Hive hive, std::string_view base_path,
                                std::string_view target) {
+  AddToRun(code, source, success, target);
   const Settings& settings = SettingsFor(hive, base_path);
   if (code < 10 && !settings.log_files) return;
   if (code >= 10 && code < 20 && !settings.log_ftp) return;

@@ -101,6 +101,14 @@ class SqliteRunHistory : public RunHistoryDatabase {
     return StepDone(stmt);
   }
 
+  bool SetOutput(int64_t id, const std::string& output) override {
+    sqlite3_stmt* stmt = Prepare("UPDATE runs SET output = ?1 WHERE id = ?2");
+    if (stmt == nullptr) return false;
+    BindText(stmt, 1, output);
+    sqlite3_bind_int64(stmt, 2, id);
+    return StepDone(stmt);
+  }
+
   int CloseRunning(const std::string& result) override {
     sqlite3_stmt* stmt = Prepare("UPDATE runs SET result = ? WHERE result = 'running'");
     if (stmt == nullptr) return 0;

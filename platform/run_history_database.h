@@ -62,6 +62,8 @@ class RunHistoryDatabase {
   // Sets the end, duration (from the row's start), exit code and result.
   virtual bool End(int64_t id, int64_t end_ms, std::optional<int64_t> exit_code,
                    const std::string& result) = 0;
+  // Names the row's output file (a run of a job type that writes its own lines).
+  virtual bool SetOutput(int64_t id, const std::string& output) = 0;
   // Gives every row still "running" the result `result` and returns how many.
   virtual int CloseRunning(const std::string& result) = 0;
   // Adds `amount` to the total `name` (made at 0).

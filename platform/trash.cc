@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/directory.h"
+#include "platform/iso_time.h"
 #include "platform/path_names.h"
 #include "platform/rename_file.h"
 
@@ -68,10 +69,7 @@ std::string EscapePath(const std::string& path) {
 }
 
 std::string TrashInfoText(const std::string& original, const LocalDateTime& t) {
-  char date[32];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return "[Trash Info]\nPath=" + EscapePath(original) + "\nDeletionDate=" + date + "\n";
+  return "[Trash Info]\nPath=" + EscapePath(original) + "\nDeletionDate=" + IsoTimeText(t) + "\n";
 }
 
 bool WriteNewFile(int fd, const std::string& text) {

@@ -57,6 +57,16 @@ void RunRecorder::Started(const RunRow& row) {
   full.host = host_;
   db_->Insert(full);
   started_ms_[row.id] = row.start_ms;
+  latest_[row.job] = std::move(full);
+}
+
+void RunRecorder::NameOutput(const std::string& job, int64_t run_id, const std::string& path) {
+  if (db_ == nullptr) return;
+  std::string error;
+  TrimOutputFile(path, settings_.output_cap_bytes, &error);
+  db_->SetOutput(run_id, path);
+  auto latest = latest_.find(job);
+  if (latest != latest_.end() && latest->second.id == run_id) latest->second.output = path;
 }
 
 void RunRecorder::Ended(const std::string& job, int64_t run_id, int64_t end_ms,
@@ -71,6 +81,13 @@ void RunRecorder::Ended(const std::string& job, int64_t run_id, int64_t end_ms,
   if (started == started_ms_.end()) return;
   double seconds = static_cast<double>(std::max<int64_t>(0, end_ms - started->second)) / 1000.0;
   started_ms_.erase(started);
+  auto latest = latest_.find(job);
+  if (latest != latest_.end() && latest->second.id == run_id) {
+    latest->second.end_ms = end_ms;
+    latest->second.duration_ms = std::max<int64_t>(0, end_ms - latest->second.start_ms);
+    latest->second.exit_code = exit_code;
+    latest->second.result = result;
+  }
   db_->Begin();
   db_->End(run_id, end_ms, exit_code, result);
   db_->AddToTotal(RunsTotalName(result), 1);
@@ -101,6 +118,13 @@ void RunRecorder::Missed(const std::string& job, const std::string& trigger, int
   db_->AddToTotal(MissedTotalName(reason), 1);
   db_->Commit();
   to_prune_.insert(job);
+  latest_[job] = std::move(row);
+}
+
+std::optional<RunRow> RunRecorder::Latest(const std::string& job) const {
+  auto it = latest_.find(job);
+  if (it == latest_.end()) return std::nullopt;
+  return it->second;
 }
 
 void RunRecorder::TrimOutput(const std::string& job, int64_t run_id) {

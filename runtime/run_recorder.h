@@ -59,6 +59,9 @@ class RunRecorder {
 
   // A run has started (or failed to): its row as it stands.
   void Started(const RunRow& row);
+  // A run of a type other than a program wrote lines into its output file:
+  // the file is cut to the cap and its row names it.
+  void NameOutput(const std::string& job, int64_t run_id, const std::string& path);
   // A run has ended: its end, exit code and result, the totals, and the
   // output file cut to the cap. The job's runs beyond the kept count are
   // removed by the next minute's Pass, away from the run's own pass.
@@ -78,6 +81,10 @@ class RunRecorder {
   void Pass(int64_t now_ms);
   // The service stops at `now_ms`: the last pruning, and the time it ran.
   void Stopped(int64_t now_ms);
+
+  // The job's newest run or missed due time recorded by this service run,
+  // as it stands now; nullopt for none.
+  std::optional<RunRow> Latest(const std::string& job) const;
 
   // When the service last ran before this run, as the history said at Open.
   std::optional<int64_t> last_alive() const { return last_alive_; }
@@ -107,6 +114,8 @@ class RunRecorder {
   std::set<std::string> to_prune_;
   // Start times of the runs not yet ended, by id.
   std::map<int64_t, int64_t> started_ms_;
+  // The newest row of each job that ran or missed a due time, by job.
+  std::map<std::string, RunRow> latest_;
   // The last due time recorded as missed, by job.
   std::map<std::string, int64_t> missed_due_;
   std::mutex delivered_mutex_;

@@ -17,6 +17,7 @@
 #include "runtime/job_table.h"
 #include "runtime/mail_options.h"
 #include "runtime/run_recorder.h"
+#include "runtime/webhook_sender.h"
 #include "store/store_source.h"
 
 namespace vx {
@@ -90,6 +91,8 @@ struct ServiceContext {
   // that drive the passes themselves.
   std::function<void()> pump;
   MailOptions mail;
+  // Sends webhook notifications beside the service thread.
+  WebhookSender webhooks;
   std::string job_group = "Default";
   std::string job_group_key_suffix = "\\TimedJobs";
 

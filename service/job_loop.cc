@@ -1,5 +1,7 @@
 #include "service/job_loop.h"
 
+#include <functional>
+
 #include "logs/date_text.h"
 #include "platform/tick_timer.h"
 #include "runtime/job_loader.h"
@@ -293,9 +295,19 @@ JobOutcome JobLoop::Dispatch(const JobRun& run) {
   // What the pass wrote so far (the job's start among it) is kept even if the
   // service is killed while the job runs, and no write lock is held meanwhile.
   CommitStoreWrites(context_.source);
-  context_.operation_log.StartRun();
+  // File and FTP operations of other types write their lines into the run's
+  // output file; a program's own output has that file to itself.
+  int64_t run_id = context_.table[run.slot].RunId;
+  std::function<std::string()> run_output;
+  if (job_type != 0 && context_.runs != nullptr && run_id != 0) {
+    run_output = [this, &run, run_id] { return context_.runs->OutputFile(run.job_name, run_id); };
+  }
+  context_.operation_log.StartRun(std::move(run_output));
   HandlerContext handler_context = context_.ForHandlers();
-  return (*handler)(handler_context, run);
+  JobOutcome outcome = (*handler)(handler_context, run);
+  std::string written = context_.operation_log.EndRun();
+  if (!written.empty()) context_.runs->NameOutput(run.job_name, run_id, written);
+  return outcome;
 }
 
 void JobLoop::AfterHandler(int slot, bool success, const PassInfo& pass) {

@@ -1,11 +1,13 @@
 #include "service/mainform.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "followup/job_list_files.h"
 #include "followup/job_status_file.h"
 #include "followup/outside_control.h"
+#include "followup/webhook_notification.h"
 #include "logs/date_text.h"
 #include "platform/process_identity.h"
 #include "platform/tick_timer.h"
@@ -22,6 +24,8 @@ constexpr int kDefaultTimerIntervalMs = 1000;
 // A long timer interval stretches the watchdog to this many intervals, so
 // that passes that come as rarely as configured are never taken for a freeze.
 constexpr int64_t kWatchdogIntervals = 3;
+// How long a stop lets queued webhook notifications go out.
+constexpr int kWebhookStopGraceMs = 5000;
 
 // A group name comes from the store: it must not add lines to a message.
 std::string OneLine(std::string text) {
@@ -82,6 +86,9 @@ void TMainform::Stop() {
   StorePass store_pass(context_.source);
   timer_enabled_ = false;
   if (context_.runs != nullptr) context_.runs->Stopped(WallMilliseconds(context_.clock->Now()));
+  // Notifications of the last runs get a few seconds to go out; a stop never waits longer.
+  context_.webhooks.Stop(std::chrono::milliseconds(kWebhookStopGraceMs));
+  LogWebhookReports(context_);
   WriteServiceStatus(false);
 }
 
@@ -95,6 +102,7 @@ void TMainform::Tick() {
     context_.log.Log(error.what(), "");
   }
   if (context_.runs != nullptr) context_.runs->Pass(WallMilliseconds(context_.clock->Now()));
+  LogWebhookReports(context_);
   ReportToServiceManager(notifier_.watchdog_usec() > 0 ? "WATCHDOG=1" : "");
 }
 

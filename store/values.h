@@ -195,6 +195,18 @@ inline constexpr FlagHandle kSMTPCheckCertificate =
     CatalogueValue<ValueKind::kFlag>(ValueKey::kEmail, "bSMTPCheckCertificate");
 inline constexpr TextHandle kSMTPUserAddress =
     CatalogueValue<ValueKind::kText>(ValueKey::kEmail, "sSMTPUserAddress");
+inline constexpr TextHandle kWebhookUrl =
+    CatalogueValue<ValueKind::kText>(ValueKey::kEmail, "sWebhookUrl");
+inline constexpr NumberHandle kWebhookTimeout =
+    CatalogueValue<ValueKind::kNumber>(ValueKey::kEmail, "iWebhookTimeout");
+inline constexpr NumberHandle kWebhookRetries =
+    CatalogueValue<ValueKind::kNumber>(ValueKey::kEmail, "iWebhookRetries");
+inline constexpr NumberHandle kWebhookRetryDelayMs =
+    CatalogueValue<ValueKind::kNumber>(ValueKey::kEmail, "iWebhookRetryDelayMs");
+inline constexpr FlagHandle kWebhookCheckCertificate =
+    CatalogueValue<ValueKind::kFlag>(ValueKey::kEmail, "bWebhookCheckCertificate");
+inline constexpr NumberHandle kWebhookOutputLines =
+    CatalogueValue<ValueKind::kNumber>(ValueKey::kEmail, "iWebhookOutputLines");
 
 // Variables
 inline constexpr TextListHandle kVariableName =
@@ -478,6 +490,8 @@ inline constexpr FlagHandle kWriteToEventLog =
     CatalogueValue<ValueKind::kFlag>(ValueKey::kJob, "bWriteToEventLog");
 inline constexpr NumberHandle kEventLogId =
     CatalogueValue<ValueKind::kNumber>(ValueKey::kJob, "iEventLogId");
+inline constexpr TextHandle kJobWebhookUrl =
+    CatalogueValue<ValueKind::kText>(ValueKey::kJob, "sWebhookUrl");
 inline constexpr TextListHandle kSysSourceFileName =
     CatalogueList<ValueKind::kText>(ValueKey::kJob, "sSysSourceFileName");
 inline constexpr FlagHandle kCreateKeepExisting =

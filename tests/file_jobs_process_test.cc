@@ -1,5 +1,6 @@
 // vxsvc as a process runs a copy job with subfolders and source deletion on a real tree: the
-// file-operation log shows each copy with its size, and the sources land in the Trash.
+// file-operation log shows each copy with its size, the run's own output file says what was
+// copied, and the sources land in the Trash.
 
 #include <signal.h>
 
@@ -10,6 +11,7 @@
 
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
+#include "tests/run_vxctl.h"
 
 namespace vx {
 namespace {
@@ -65,6 +67,13 @@ TEST(FileJobsProcessTest, CopyWithSubfoldersAndSourceDeletion) {
                 "Backup,File Copy," + home.File("in/sub/b.dat") + "," + out +
                 "sub/b.dat,10000,success,\r\n" + "Backup,File Copy," + home.File("in/sub/deep/c") +
                 "," + out + "sub/deep/c,0,success,\r\n");
+  // The run's own output file says what was copied, and the history names it.
+  std::string shown;
+  EXPECT_EQ(RunVxctl(home.path(), {"job", "output", "Backup"}, &shown), 0);
+  EXPECT_EQ(shown, ReadWholeFile(home.File("runs/Backup/1.log")));
+  EXPECT_THAT(shown, HasSubstr(" File Copy " + home.File("in/sub/b.dat") + " -> " + out +
+                               "sub/b.dat (10000 bytes)\n"));
+  EXPECT_THAT(shown, HasSubstr("\nFile Copy: 3 done, 0 failed, 10005 bytes\n"));
   // The sources went to the service account's Trash, not for good.
   EXPECT_TRUE(fs::is_empty(home.File("in")));
   EXPECT_EQ(ReadWholeFile(home.File("share/Trash/files/sub/b.dat")), std::string(10000, 'b'));

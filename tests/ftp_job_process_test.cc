@@ -1,6 +1,6 @@
 // vxsvc as a process runs an FTP job at its start time against a real FTP server on 127.0.0.1,
-// in plain text and with explicit TLS: the file arrives, the job log says the job succeeded and
-// the logs never show the password.
+// in plain text and with explicit TLS: the file arrives, the job log says the job succeeded, the
+// run's output file names the transfer and the logs never show the password.
 
 #include <signal.h>
 
@@ -91,8 +91,14 @@ TEST_P(FtpJobProcessTest, UploadsAtItsStartTime) {
   EXPECT_THAT(ReadWholeFile(log_path), HasSubstr("(Up) Job . process was successful\r\n")) << debug;
   EXPECT_EQ(ReadWholeFile(server.root() + "/report.txt"), "figures");
   EXPECT_THAT(debug, HasSubstr(std::string("(Up) Debug:  FTP connected to: ") + c.host + "\r\n"));
-  EXPECT_THAT(debug + ReadWholeFile(log_path) + ReadWholeFile(home.File("log/ftpfile.log")),
-              Not(HasSubstr("secret")));
+  // The run's own output file says what went where.
+  std::string run_file = ReadWholeFile(home.File("runs/Up/1.log"));
+  EXPECT_THAT(run_file, HasSubstr(" FTP Send " + home.File("report.txt") + " -> "));
+  EXPECT_THAT(run_file, HasSubstr(" (7 bytes)\n"));
+  EXPECT_THAT(run_file, HasSubstr("\nFTP Send: 1 done, 0 failed, 7 bytes\n"));
+  EXPECT_THAT(
+      debug + ReadWholeFile(log_path) + ReadWholeFile(home.File("log/ftpfile.log")) + run_file,
+      Not(HasSubstr("secret")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
