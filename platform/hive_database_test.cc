@@ -47,7 +47,7 @@ class HiveDatabaseTest : public ::testing::TestWithParam<Backend> {
                                      const std::string& name = "HKEY_LOCAL_MACHINE") {
     if (GetParam() == Backend::kSqlite)
       return HiveDatabase::Open(dir_.File(name + ".db"), create, error);
-    auto backend = OpenPostgresHive(server_->ConnectionString(), name + suffix_, create, error);
+    auto backend = OpenPostgresHive(server_->ConnectionString(), "", name + suffix_, create, error);
     return backend == nullptr ? nullptr : std::make_unique<HiveDatabase>(std::move(backend));
   }
   TempDir dir_;

@@ -326,11 +326,15 @@ std::optional<int64_t> PostgresHiveBackend::ChangeCounter() {
 }  // namespace
 
 std::unique_ptr<HiveBackend> OpenPostgresHive(const std::string& connection,
+                                              const std::string& password_file,
                                               const std::string& hive, bool create,
                                               std::string* error) {
   // Later keywords win over what the connection string says, earlier ones lose to it.
-  const char* keywords[] = {"connect_timeout", "dbname", "fallback_application_name", nullptr};
-  const char* values[] = {"10", connection.c_str(), "vantorix", nullptr};
+  const char* keywords[] = {"connect_timeout", "dbname", "fallback_application_name", "passfile",
+                            nullptr};
+  const char* values[] = {"10", connection.c_str(), "vantorix",
+                          password_file.empty() ? nullptr : password_file.c_str(), nullptr};
+  if (password_file.empty()) keywords[3] = nullptr;
   PGconn* conn = PQconnectdbParams(keywords, values, 1);
   if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
     *error = hive + ": " + (conn != nullptr ? Trimmed(PQerrorMessage(conn)) : "out of memory");
@@ -346,6 +350,25 @@ std::unique_ptr<HiveBackend> OpenPostgresHive(const std::string& connection,
     return nullptr;
   }
   return backend;
+}
+
+bool ConnectionHoldsPassword(const std::string& connection, std::string* why) {
+  char* message = nullptr;
+  PQconninfoOption* options = PQconninfoParse(connection.c_str(), &message);
+  if (options == nullptr) {
+    *why = message != nullptr ? Trimmed(message) : "out of memory";
+    PQfreemem(message);
+    return true;
+  }
+  bool holds = false;
+  for (PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
+    if (std::strcmp(option->keyword, "password") == 0 && option->val != nullptr &&
+        *option->val != '\0') {
+      holds = true;
+    }
+  }
+  PQconninfoFree(options);
+  return holds;
 }
 
 }  // namespace vx

@@ -13,8 +13,9 @@ namespace vx {
 // database holds every hive of one home, in three tables of its own
 // (vx_hive_keys, vx_hive_values, vx_hive_changes) made on first use. With
 // `create` a missing hive is created; without it a missing hive fails. On
-// failure returns null and sets `error`. The password comes from libpq's
-// password file (PGPASSFILE or `passfile=`), never from the caller.
+// failure returns null and sets `error`. The password comes from the libpq
+// password file `password_file`, or when that is "" from PGPASSFILE or
+// ~/.pgpass, never from the caller.
 //
 // Names and data are bytea, compared byte by byte, so every value comes back
 // as it was written and a key's subtree is one range of the (hive, folded
@@ -29,8 +30,13 @@ namespace vx {
 // nothing left to do. A lost connection is opened again at the next statement
 // outside a transaction.
 std::unique_ptr<HiveBackend> OpenPostgresHive(const std::string& connection,
+                                              const std::string& password_file,
                                               const std::string& hive, bool create,
                                               std::string* error);
+
+// Whether the connection string or URI carries a password; true as well, with
+// libpq's reason in `why`, when it cannot be read at all.
+bool ConnectionHoldsPassword(const std::string& connection, std::string* why);
 
 }  // namespace vx
 
