@@ -20,15 +20,10 @@ RegValue Text(std::string name, std::string text) {
 class StoreCopyCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string why;
-    bool missing = false;
-    server_ = SharedPostgresServer(&why, &missing);
-    if (server_ == nullptr && missing) GTEST_SKIP() << why;
-    ASSERT_NE(server_, nullptr) << why;
-    // A database of each test's own.
-    static int tests = 0;
-    database_ = "copy_" + std::to_string(++tests);
-    ASSERT_TRUE(server_->Run("CREATE DATABASE " + database_, &why)) << why;
+    VX_NEED_POSTGRES_SERVER(server_);
+    std::string error;
+    database_ = server_->NewDatabase(&error);
+    ASSERT_NE(database_, "") << error;
   }
   int Copy(const std::string& to, bool replace = false) {
     out_.str("");

@@ -23,17 +23,16 @@ RegValue Text(std::string name, std::string text) {
 
 enum class Backend { kSqlite, kPostgres };
 
+const char* NameOf(Backend backend) { return backend == Backend::kSqlite ? "Sqlite" : "Postgres"; }
+void PrintTo(Backend backend, std::ostream* out) { *out << NameOf(backend); }
+
 // Every case runs on each backend: what the store's users see must not depend
 // on where the hive is kept.
 class HiveDatabaseTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
     if (GetParam() == Backend::kPostgres) {
-      std::string why;
-      bool missing = false;
-      server_ = SharedPostgresServer(&why, &missing);
-      if (server_ == nullptr && missing) GTEST_SKIP() << why;
-      ASSERT_NE(server_, nullptr) << why;
+      VX_NEED_POSTGRES_SERVER(server_);
       // Tests in one program share the server's database: a hive of each test's own.
       static int tests = 0;
       suffix_ = "_" + std::to_string(++tests);
@@ -328,7 +327,7 @@ TEST_P(HiveDatabaseTest, AKilledPassLeavesItsWritesAllOrNone) {
 INSTANTIATE_TEST_SUITE_P(Backends, HiveDatabaseTest,
                          ::testing::Values(Backend::kSqlite, Backend::kPostgres),
                          [](const ::testing::TestParamInfo<Backend>& info) {
-                           return info.param == Backend::kSqlite ? "Sqlite" : "Postgres";
+                           return std::string(NameOf(info.param));
                          });
 
 }  // namespace

@@ -224,6 +224,11 @@ bool PostgresServer::Run(const std::string& sql, std::string* error, const std::
   return code == 0;
 }
 
+std::string PostgresServer::NewDatabase(std::string* error) {
+  std::string name = "test_" + std::to_string(++databases_);
+  return Run("CREATE DATABASE " + name, error) ? name : "";
+}
+
 PostgresServer* SharedPostgresServer(std::string* why, bool* missing) {
   static std::string shared_why;
   static bool shared_missing = false;

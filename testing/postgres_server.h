@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "testing/temp_dir.h"
 
 namespace vx {
@@ -40,6 +42,8 @@ class PostgresServer {
   std::string Uri(const std::string& database = "postgres") const;
   // Runs SQL as the superuser through psql; false with psql's message in `error`.
   bool Run(const std::string& sql, std::string* error, const std::string& database = "postgres");
+  // A fresh database of its own for a test ("test_1", "test_2", ...); "" with `error` on failure.
+  std::string NewDatabase(std::string* error);
 
  private:
   PostgresServer() = default;
@@ -52,6 +56,7 @@ class PostgresServer {
   pid_t postmaster_ = -1;
   pid_t owner_ = -1;
   int port_ = 0;
+  int databases_ = 0;
 };
 
 // One server for all the tests of a test program, started at the first call and
@@ -60,5 +65,16 @@ class PostgresServer {
 PostgresServer* SharedPostgresServer(std::string* why, bool* missing);
 
 }  // namespace vx
+
+// Sets `server` to the shared server inside a test or its SetUp: the test is
+// skipped when PostgreSQL is not installed and fails when it would not start.
+#define VX_NEED_POSTGRES_SERVER(server)                            \
+  do {                                                             \
+    std::string vx_why;                                            \
+    bool vx_missing = false;                                       \
+    (server) = ::vx::SharedPostgresServer(&vx_why, &vx_missing);   \
+    if ((server) == nullptr && vx_missing) GTEST_SKIP() << vx_why; \
+    ASSERT_NE((server), nullptr) << vx_why;                        \
+  } while (false)
 
 #endif  // VANTORIX_TESTING_POSTGRES_SERVER_H_
