@@ -1,25 +1,11 @@
 #include "platform/leader_lock.h"
 
-#include <libpq-fe.h>
-
 #include <cstring>
-#include <memory>
+#include <utility>
+
+#include "platform/postgres_connection.h"
 
 namespace vx {
-namespace {
-
-struct ResultDeleter {
-  void operator()(PGresult* result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
-std::string Trimmed(const char* message) {
-  std::string text = message != nullptr ? message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
-}  // namespace
 
 LeaderLock::LeaderLock(std::string connection, std::string password_file, std::string group,
                        int stall_ms)
@@ -38,32 +24,19 @@ void LeaderLock::Release() {
 
 bool LeaderLock::Connect() {
   // A dead peer is noticed within about three seconds whichever side is quiet.
-  const char* keywords[] = {"connect_timeout",  "keepalives",
-                            "keepalives_idle",  "keepalives_interval",
-                            "keepalives_count", "tcp_user_timeout",
-                            "dbname",           "fallback_application_name",
-                            "passfile",         nullptr};
-  const char* values[] = {"3",
-                          "1",
-                          "1",
-                          "1",
-                          "2",
-                          "3000",
-                          connection_.c_str(),
-                          "vantorix-leader",
-                          password_file_.empty() ? nullptr : password_file_.c_str(),
-                          nullptr};
-  if (password_file_.empty()) keywords[8] = nullptr;
-  conn_ = PQconnectdbParams(keywords, values, 1);
-  if (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) {
-    last_error_ = conn_ != nullptr ? Trimmed(PQerrorMessage(conn_)) : "out of memory";
-    Release();
-    return false;
-  }
+  conn_ = PgConnect(connection_, password_file_, "vantorix-leader",
+                    {{"connect_timeout", "3"},
+                     {"keepalives", "1"},
+                     {"keepalives_idle", "1"},
+                     {"keepalives_interval", "1"},
+                     {"keepalives_count", "2"},
+                     {"tcp_user_timeout", "3000"}},
+                    &last_error_);
+  if (conn_ == nullptr) return false;
   std::string stall = "SET idle_session_timeout = " + std::to_string(stall_ms_);
-  Result set(PQexec(conn_, stall.c_str()));
+  PgResult set(PQexec(conn_, stall.c_str()));
   if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
-    last_error_ = Trimmed(PQerrorMessage(conn_));
+    last_error_ = PgMessage(PQerrorMessage(conn_));
     Release();
     return false;
   }
@@ -75,10 +48,10 @@ bool LeaderLock::TryAcquire() {
   if (conn_ == nullptr && !Connect()) return false;
   const char* params[] = {group_.c_str()};
   // The first key sets the group locks apart from the hives' write locks.
-  Result got(PQexecParams(conn_, "SELECT pg_try_advisory_lock(1448624714, hashtext($1))", 1,
-                          nullptr, params, nullptr, nullptr, 0));
+  PgResult got(PQexecParams(conn_, "SELECT pg_try_advisory_lock(1448624714, hashtext($1))", 1,
+                            nullptr, params, nullptr, nullptr, 0));
   if (PQresultStatus(got.get()) != PGRES_TUPLES_OK || PQntuples(got.get()) != 1) {
-    last_error_ = Trimmed(PQerrorMessage(conn_));
+    last_error_ = PgMessage(PQerrorMessage(conn_));
     Release();
     return false;
   }
@@ -88,9 +61,9 @@ bool LeaderLock::TryAcquire() {
 
 bool LeaderLock::StillHeld() {
   if (!held_ || conn_ == nullptr) return false;
-  Result ping(PQexec(conn_, "SELECT 1"));
+  PgResult ping(PQexec(conn_, "SELECT 1"));
   if (PQresultStatus(ping.get()) == PGRES_TUPLES_OK) return true;
-  last_error_ = Trimmed(PQerrorMessage(conn_));
+  last_error_ = PgMessage(PQerrorMessage(conn_));
   Release();
   return false;
 }

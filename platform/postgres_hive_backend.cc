@@ -1,12 +1,11 @@
 #include "platform/postgres_hive_backend.h"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/key_levels.h"
+#include "platform/postgres_connection.h"
 
 namespace vx {
 namespace {
@@ -50,11 +49,6 @@ struct Param {
 
 Param Text(std::string_view text) { return Param{text, false}; }
 
-struct ResultDeleter {
-  void operator()(PGresult* result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
 class PostgresHiveBackend : public HiveBackend {
  public:
   PostgresHiveBackend(PGconn* conn, std::string hive) : conn_(conn), hive_(std::move(hive)) {}
@@ -78,7 +72,7 @@ class PostgresHiveBackend : public HiveBackend {
  private:
   // Runs one statement with results in binary; null (and last_error_) when it
   // failed. Outside a transaction a broken connection is opened again once.
-  Result Run(const char* sql, std::initializer_list<Param> params = {});
+  PgResult Run(const char* sql, std::initializer_list<Param> params = {});
   bool Exec(const char* sql, std::initializer_list<Param> params = {}) {
     return Run(sql, params) != nullptr;
   }
@@ -109,13 +103,7 @@ int64_t Int(const PGresult* result, int row, int column) {
   return static_cast<int64_t>(number);
 }
 
-std::string Trimmed(const char* message) {
-  std::string text = message != nullptr ? message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
-Result PostgresHiveBackend::Run(const char* sql, std::initializer_list<Param> params) {
+PgResult PostgresHiveBackend::Run(const char* sql, std::initializer_list<Param> params) {
   std::vector<const char*> values;
   std::vector<int> lengths;
   std::vector<int> formats;
@@ -133,11 +121,11 @@ Result PostgresHiveBackend::Run(const char* sql, std::initializer_list<Param> pa
     formats.push_back(param.binary ? 1 : 0);
   }
   for (int attempt = 0;; ++attempt) {
-    Result result(PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(),
-                               lengths.data(), formats.data(), 1));
+    PgResult result(PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr,
+                                 values.data(), lengths.data(), formats.data(), 1));
     ExecStatusType status = PQresultStatus(result.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
-    last_error_ = Trimmed(PQerrorMessage(conn_));
+    last_error_ = PgMessage(PQerrorMessage(conn_));
     if (attempt > 0 || in_transaction_ || PQstatus(conn_) != CONNECTION_BAD || !Reconnect()) {
       return nullptr;
     }
@@ -147,17 +135,17 @@ Result PostgresHiveBackend::Run(const char* sql, std::initializer_list<Param> pa
 bool PostgresHiveBackend::Reconnect() {
   PQreset(conn_);
   if (PQstatus(conn_) != CONNECTION_OK) {
-    last_error_ = Trimmed(PQerrorMessage(conn_));
+    last_error_ = PgMessage(PQerrorMessage(conn_));
     return false;
   }
-  Result settings(PQexec(conn_, kSessionSettings));
+  PgResult settings(PQexec(conn_, kSessionSettings));
   return PQresultStatus(settings.get()) == PGRES_COMMAND_OK;
 }
 
 bool PostgresHiveBackend::Setup(bool create) {
-  Result schema(PQexec(conn_, kSchema));
+  PgResult schema(PQexec(conn_, kSchema));
   if (PQresultStatus(schema.get()) != PGRES_COMMAND_OK) {
-    last_error_ = Trimmed(PQerrorMessage(conn_));
+    last_error_ = PgMessage(PQerrorMessage(conn_));
     return false;
   }
   if (!Exec(kSessionSettings)) return false;
@@ -169,7 +157,7 @@ bool PostgresHiveBackend::Setup(bool create) {
            Exec("INSERT INTO vx_hive_changes(hive, counter) VALUES($1, 0) ON CONFLICT DO NOTHING",
                 {Text(hive_)});
   }
-  Result root =
+  PgResult root =
       Run("SELECT 1 FROM vx_hive_keys WHERE hive = $1 AND lpath = ''::bytea", {Text(hive_)});
   if (root == nullptr) return false;
   if (PQntuples(root.get()) == 0) {
@@ -182,7 +170,7 @@ bool PostgresHiveBackend::Setup(bool create) {
 bool PostgresHiveBackend::ReadKey(std::string_view folded_path, bool* exists,
                                   std::vector<RegValue>* values) {
   // One row with NULLs is a key without values; no row, a missing key.
-  Result rows =
+  PgResult rows =
       Run("SELECT v.name, v.type, v.data FROM vx_hive_keys k LEFT JOIN vx_hive_values v "
           "ON v.key_id = k.id WHERE k.hive = $1 AND k.lpath = $2 ORDER BY v.lname",
           {Text(hive_), {folded_path}});
@@ -200,7 +188,7 @@ bool PostgresHiveBackend::ReadKey(std::string_view folded_path, bool* exists,
 
 std::vector<std::string> PostgresHiveBackend::ListSubkeys(std::string_view folded_path) {
   std::vector<std::string> names;
-  Result rows =
+  PgResult rows =
       Run("SELECT c.name FROM vx_hive_keys p JOIN vx_hive_keys c ON c.parent = p.id "
           "WHERE p.hive = $1 AND p.lpath = $2",
           {Text(hive_), {folded_path}});
@@ -225,7 +213,7 @@ bool PostgresHiveBackend::CreateKey(const std::vector<std::string>& levels) {
   if (!BeforeWrite()) return false;
   std::string path = ToLowerAscii(JoinKeyLevels(levels, levels.size()));
   // Most writes go to a key that exists: one lookup instead of an insert per level.
-  Result found =
+  PgResult found =
       Run("SELECT 1 FROM vx_hive_keys WHERE hive = $1 AND lpath = $2", {Text(hive_), {path}});
   if (found == nullptr) return false;
   if (PQntuples(found.get()) > 0) return true;
@@ -297,7 +285,7 @@ bool PostgresHiveBackend::Commit() {
       !Exec("UPDATE vx_hive_changes SET counter = counter + 1 WHERE hive = $1", {Text(hive_)})) {
     return false;
   }
-  Result done = Run("COMMIT");
+  PgResult done = Run("COMMIT");
   // A transaction that failed earlier answers COMMIT with ROLLBACK, not an error.
   bool committed = done != nullptr && std::strcmp(PQcmdStatus(done.get()), "COMMIT") == 0;
   if (done != nullptr && !committed) last_error_ = "the transaction was rolled back";
@@ -315,7 +303,7 @@ void PostgresHiveBackend::Rollback() {
 }
 
 std::optional<int64_t> PostgresHiveBackend::ChangeCounter() {
-  Result row = Run("SELECT counter FROM vx_hive_changes WHERE hive = $1", {Text(hive_)});
+  PgResult row = Run("SELECT counter FROM vx_hive_changes WHERE hive = $1", {Text(hive_)});
   if (row == nullptr || PQntuples(row.get()) != 1) {
     if (row != nullptr) last_error_ = "no change counter";
     return std::nullopt;
@@ -329,16 +317,10 @@ std::unique_ptr<HiveBackend> OpenPostgresHive(const std::string& connection,
                                               const std::string& password_file,
                                               const std::string& hive, bool create,
                                               std::string* error) {
-  // Later keywords win over what the connection string says, earlier ones lose to it.
-  const char* keywords[] = {"connect_timeout", "dbname", "fallback_application_name", "passfile",
-                            nullptr};
-  const char* values[] = {"10", connection.c_str(), "vantorix",
-                          password_file.empty() ? nullptr : password_file.c_str(), nullptr};
-  if (password_file.empty()) keywords[3] = nullptr;
-  PGconn* conn = PQconnectdbParams(keywords, values, 1);
-  if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
-    *error = hive + ": " + (conn != nullptr ? Trimmed(PQerrorMessage(conn)) : "out of memory");
-    PQfinish(conn);
+  PGconn* conn =
+      PgConnect(connection, password_file, "vantorix", {{"connect_timeout", "10"}}, error);
+  if (conn == nullptr) {
+    *error = hive + ": " + *error;
     return nullptr;
   }
   // The server's notices ("relation already exists, skipping") are no one's business.
@@ -356,7 +338,7 @@ bool ConnectionHoldsPassword(const std::string& connection, std::string* why) {
   char* message = nullptr;
   PQconninfoOption* options = PQconninfoParse(connection.c_str(), &message);
   if (options == nullptr) {
-    *why = message != nullptr ? Trimmed(message) : "out of memory";
+    *why = message != nullptr ? PgMessage(message) : "out of memory";
     PQfreemem(message);
     return true;
   }
