@@ -24,6 +24,7 @@
 #include "ctl/reg_commands.h"
 #include "ctl/run_commands.h"
 #include "ctl/scramble_command.h"
+#include "ctl/store_copy_command.h"
 #include "ctl/values_page.h"
 #include "platform/clock.h"
 #include "platform/core_dump_guard.h"
@@ -232,6 +233,18 @@ int main(int argc, char** argv) {
   scramble->add_option("--set", set_target, "KEY NAME: write it into the store instead")
       ->expected(2);
 
+  CLI::App* store_copy = store->add_subcommand(
+      "copy", "Copy every hive to PostgreSQL or back to SQLite files, then use the copy");
+  std::string copy_to, password_file;
+  bool copy_replace = false;
+  store_copy
+      ->add_option("--to", copy_to,
+                   "postgresql://USER@HOST:PORT/DATABASE (no password in it), or sqlite")
+      ->required();
+  store_copy->add_option("--password-file", password_file,
+                         "libpq password file (mode 0600) for the connection; else PGPASSFILE");
+  store_copy->add_flag("--replace", copy_replace, "Empty a target hive that holds keys first");
+
   CLI::App* console = app.add_subcommand("console", "The web console and /metrics");
   console->require_subcommand(1);
   CLI::App* serve = console->add_subcommand("serve", "Serve the web console and /metrics");
@@ -308,6 +321,9 @@ int main(int argc, char** argv) {
     if (!vx::KeepOutOfCoreDumps()) std::cerr << "vxctl: cannot keep out of core dumps\n";
     return set_password->parsed() ? vx::SetPasswordCommand(home, std::cout, std::cerr)
                                   : vx::ServeCommand(home, serve_options, std::cout, std::cerr);
+  }
+  if (store_copy->parsed()) {
+    return vx::StoreCopyCommand(home, copy_to, password_file, copy_replace, std::cout, std::cerr);
   }
   vx::HiveSet hives(home);
   if (mailbox.action != 0) {

@@ -258,12 +258,8 @@ std::vector<RegValue> HiveDatabase::ListValues(std::string_view path) {
   Key* key = Find(TidyKeyPath(path, &storage));
   if (key == nullptr) return values;
   for (const auto& [name, value] : key->values) values.push_back(value);
-  // Upper-case folding, as the registry enumerates values.
-  std::sort(values.begin(), values.end(), [](const RegValue& a, const RegValue& b) {
-    std::string upper_a = ToUpperAscii(a.name);
-    std::string upper_b = ToUpperAscii(b.name);
-    return upper_a != upper_b ? upper_a < upper_b : a.name < b.name;
-  });
+  std::sort(values.begin(), values.end(),
+            [](const RegValue& a, const RegValue& b) { return RegistryNameLess(a.name, b.name); });
   return values;
 }
 

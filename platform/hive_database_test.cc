@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/postgres_hive_backend.h"
+#include "testing/postgres_server.h"
 #include "testing/temp_dir.h"
 
 namespace vx {
@@ -19,18 +21,41 @@ RegValue Text(std::string name, std::string text) {
   return RegValue{std::move(name), kRegSz, std::move(text)};
 }
 
-class HiveDatabaseTest : public ::testing::Test {
+enum class Backend { kSqlite, kPostgres };
+
+const char* NameOf(Backend backend) { return backend == Backend::kSqlite ? "Sqlite" : "Postgres"; }
+void PrintTo(Backend backend, std::ostream* out) { *out << NameOf(backend); }
+
+// Every case runs on each backend: what the store's users see must not depend
+// on where the hive is kept.
+class HiveDatabaseTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
+    if (GetParam() == Backend::kPostgres) {
+      VX_NEED_POSTGRES_SERVER(server_);
+      // Tests in one program share the server's database: a hive of each test's own.
+      static int tests = 0;
+      suffix_ = "_" + std::to_string(++tests);
+    }
     std::string error;
-    hive_ = HiveDatabase::Open(dir_.File("HKEY_LOCAL_MACHINE.db"), true, &error);
+    hive_ = Open(true, &error);
     ASSERT_NE(hive_, nullptr) << error;
   }
+  // Another connection to the test's hive, or to the hive `name` of the same place.
+  std::unique_ptr<HiveDatabase> Open(bool create, std::string* error,
+                                     const std::string& name = "HKEY_LOCAL_MACHINE") {
+    if (GetParam() == Backend::kSqlite)
+      return HiveDatabase::Open(dir_.File(name + ".db"), create, error);
+    auto backend = OpenPostgresHive(server_->ConnectionString(), "", name + suffix_, create, error);
+    return backend == nullptr ? nullptr : std::make_unique<HiveDatabase>(std::move(backend));
+  }
   TempDir dir_;
+  PostgresServer* server_ = nullptr;
+  std::string suffix_;
   std::unique_ptr<HiveDatabase> hive_;
 };
 
-TEST_F(HiveDatabaseTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling) {
+TEST_P(HiveDatabaseTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling) {
   ASSERT_TRUE(hive_->WriteValue("Software\\Brell Software\\Vantorix\\Config",
                                 Text("iTimerInterval", "1000")));
   EXPECT_TRUE(hive_->KeyExists("SOFTWARE\\brell software\\VANTORIX"));
@@ -43,7 +68,7 @@ TEST_F(HiveDatabaseTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling) {
   EXPECT_THAT(hive_->ListSubkeys("Software"), ElementsAre("Brell Software"));
 }
 
-TEST_F(HiveDatabaseTest, SubkeysListInCaseInsensitiveOrder) {
+TEST_P(HiveDatabaseTest, SubkeysListInCaseInsensitiveOrder) {
   for (const char* name : {"beta", "Alpha", "_under", "GAMMA", "alpha2"}) {
     ASSERT_TRUE(hive_->CreateKey(std::string("Jobs\\") + name));
   }
@@ -52,7 +77,7 @@ TEST_F(HiveDatabaseTest, SubkeysListInCaseInsensitiveOrder) {
               ElementsAre("Alpha", "alpha2", "beta", "GAMMA", "_under"));
 }
 
-TEST_F(HiveDatabaseTest, DeleteTreeTakesEverythingBelowAndNothingBeside) {
+TEST_P(HiveDatabaseTest, DeleteTreeTakesEverythingBelowAndNothingBeside) {
   ASSERT_TRUE(hive_->WriteValue("Jobs\\A", Text("sJobName", "A")));
   ASSERT_TRUE(hive_->WriteValue("Jobs\\A\\Sub\\Deeper", Text("x", "1")));
   ASSERT_TRUE(hive_->WriteValue("Jobs\\AB", Text("sJobName", "AB")));
@@ -68,7 +93,7 @@ TEST_F(HiveDatabaseTest, DeleteTreeTakesEverythingBelowAndNothingBeside) {
   EXPECT_TRUE(hive_->DeleteTree("Jobs\\Missing"));
 }
 
-TEST_F(HiveDatabaseTest, BatchIsAllOrNothing) {
+TEST_P(HiveDatabaseTest, BatchIsAllOrNothing) {
   ASSERT_TRUE(hive_->BeginBatch());
   ASSERT_TRUE(hive_->WriteValue("K", Text("a", "1")));
   ASSERT_TRUE(hive_->WriteValue("K", Text("b", "2")));
@@ -80,7 +105,7 @@ TEST_F(HiveDatabaseTest, BatchIsAllOrNothing) {
   EXPECT_TRUE(hive_->ReadValue("K", "a"));
 }
 
-TEST_F(HiveDatabaseTest, ValuesKeepTypeAndBinaryData) {
+TEST_P(HiveDatabaseTest, ValuesKeepTypeAndBinaryData) {
   RegValue dword{"iSize", kRegDword, std::string("\x2a\0\0\0", 4)};
   RegValue empty{"sEmpty", kRegSz, ""};
   ASSERT_TRUE(hive_->WriteValue("K", dword));
@@ -90,14 +115,28 @@ TEST_F(HiveDatabaseTest, ValuesKeepTypeAndBinaryData) {
   EXPECT_EQ(read->type, kRegDword);
   EXPECT_EQ(read->data, dword.data);
   EXPECT_EQ(hive_->ReadValue("K", "sEmpty")->data, "");
+  // Every byte value, in the data and in a name that is not UTF-8.
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
+  RegValue binary{"b\xe9\x01", kRegBinary, bytes};
+  ASSERT_TRUE(hive_->WriteValue("K\\\xff", binary));
+  std::string error;
+  auto other = Open(false, &error);
+  ASSERT_NE(other, nullptr) << error;
+  auto read_back = other->ReadValue("k\\\xff", "B\xe9\x01");
+  ASSERT_TRUE(read_back);
+  EXPECT_EQ(read_back->name, binary.name);
+  EXPECT_EQ(read_back->type, kRegBinary);
+  EXPECT_EQ(read_back->data, bytes);
+  EXPECT_THAT(other->ListSubkeys("K"), ElementsAre("\xff"));
   ASSERT_TRUE(hive_->DeleteValue("K", "ISIZE"));
   EXPECT_EQ(hive_->ListValues("K").size(), 1u);
   EXPECT_FALSE(hive_->DeleteValue("Missing", "x"));
 }
 
-TEST_F(HiveDatabaseTest, SnapshotReadsOneStateAndKeepsItsWrites) {
+TEST_P(HiveDatabaseTest, SnapshotReadsOneStateAndKeepsItsWrites) {
   std::string error;
-  auto other = HiveDatabase::Open(dir_.File("HKEY_LOCAL_MACHINE.db"), false, &error);
+  auto other = Open(false, &error);
   ASSERT_NE(other, nullptr) << error;
   ASSERT_TRUE(hive_->WriteValue("K", Text("v", "1")));
   ASSERT_TRUE(hive_->BeginSnapshot());
@@ -114,9 +153,9 @@ TEST_F(HiveDatabaseTest, SnapshotReadsOneStateAndKeepsItsWrites) {
   EXPECT_TRUE(other->ReadValue("K", "w"));
 }
 
-TEST_F(HiveDatabaseTest, KeptValuesFollowOtherConnectionsCommits) {
+TEST_P(HiveDatabaseTest, KeptValuesFollowOtherConnectionsCommits) {
   std::string error;
-  auto other = HiveDatabase::Open(dir_.File("HKEY_LOCAL_MACHINE.db"), false, &error);
+  auto other = Open(false, &error);
   ASSERT_NE(other, nullptr) << error;
   ASSERT_TRUE(hive_->WriteValue("K", Text("v", "1")));
   ASSERT_TRUE(hive_->ReadValue("K", "v"));
@@ -149,9 +188,9 @@ TEST_F(HiveDatabaseTest, KeptValuesFollowOtherConnectionsCommits) {
 
 // A value written again as it is kept costs no statement; it must still win
 // over what another connection committed since it was read.
-TEST_F(HiveDatabaseTest, AnUnchangedWriteStillReplacesAnotherConnectionsCommit) {
+TEST_P(HiveDatabaseTest, AnUnchangedWriteStillReplacesAnotherConnectionsCommit) {
   std::string error;
-  auto other = HiveDatabase::Open(dir_.File("HKEY_LOCAL_MACHINE.db"), false, &error);
+  auto other = Open(false, &error);
   ASSERT_NE(other, nullptr) << error;
   ASSERT_TRUE(hive_->WriteValue("K", Text("v", "1")));
   ASSERT_TRUE(hive_->WriteValue("K", Text("v", "1")));
@@ -176,9 +215,9 @@ TEST_F(HiveDatabaseTest, AnUnchangedWriteStillReplacesAnotherConnectionsCommit) 
   EXPECT_EQ(other->ReadValue("K", "v")->type, kRegExpandSz);
 }
 
-TEST_F(HiveDatabaseTest, ANestedPassCommitsTheOuterPassesWritesFirst) {
+TEST_P(HiveDatabaseTest, ANestedPassCommitsTheOuterPassesWritesFirst) {
   std::string error;
-  auto other = HiveDatabase::Open(dir_.File("HKEY_LOCAL_MACHINE.db"), false, &error);
+  auto other = Open(false, &error);
   ASSERT_NE(other, nullptr) << error;
   hive_->BeginPass();
   ASSERT_TRUE(hive_->WriteValue("K", Text("before", "1")));
@@ -207,26 +246,22 @@ TEST_F(HiveDatabaseTest, ANestedPassCommitsTheOuterPassesWritesFirst) {
   EXPECT_FALSE(hive_->ReadValue("P", "batch"));
 }
 
-TEST(HiveDatabaseOpenTest, MissingFileWithoutCreateFails) {
-  TempDir dir;
+TEST_P(HiveDatabaseTest, MissingHiveWithoutCreateFails) {
   std::string error;
-  EXPECT_EQ(HiveDatabase::Open(dir.File("HKEY_USERS.db"), false, &error), nullptr);
+  EXPECT_EQ(Open(false, &error, "HKEY_USERS"), nullptr);
   EXPECT_FALSE(error.empty());
 }
 
 // Two processes write distinct values into one key at the same time; every write
 // that returned true is there at the end, and a killed writer leaves whole values.
-TEST(HiveDatabaseProcessTest, ConcurrentWritersLoseNothingAndSurviveKill) {
-  TempDir dir;
-  std::string file = dir.File("HKEY_LOCAL_MACHINE.db");
+TEST_P(HiveDatabaseTest, ConcurrentWritersLoseNothingAndSurviveKill) {
   std::string error;
-  ASSERT_NE(HiveDatabase::Open(file, true, &error), nullptr);
   constexpr int kWrites = 200;
   pid_t children[2];
   for (int c = 0; c < 2; ++c) {
     children[c] = fork();
     if (children[c] == 0) {
-      auto hive = HiveDatabase::Open(file, false, &error);
+      auto hive = Open(false, &error);
       bool ok = hive != nullptr;
       for (int i = 0; ok && i < kWrites; ++i) {
         ok = hive->WriteValue("Shared\\Key",
@@ -240,7 +275,7 @@ TEST(HiveDatabaseProcessTest, ConcurrentWritersLoseNothingAndSurviveKill) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  auto hive = HiveDatabase::Open(file, false, &error);
+  HiveDatabase* hive = hive_.get();
   EXPECT_EQ(hive->ListValues("Shared\\Key").size(), 2u * kWrites);
 
   // A writer killed with SIGKILL in the middle of its writes: each value it
@@ -249,7 +284,7 @@ TEST(HiveDatabaseProcessTest, ConcurrentWritersLoseNothingAndSurviveKill) {
   ASSERT_EQ(pipe(ready), 0);
   pid_t writer = fork();
   if (writer == 0) {
-    auto own = HiveDatabase::Open(file, false, &error);
+    auto own = Open(false, &error);
     for (int i = 0;; ++i) {
       own->WriteValue("Killed", Text("n" + std::to_string(i), std::string(1000, 'k')));
       if (i == 10) (void)!write(ready[1], "r", 1);
@@ -267,18 +302,15 @@ TEST(HiveDatabaseProcessTest, ConcurrentWritersLoseNothingAndSurviveKill) {
 
 // A service killed with SIGKILL inside a pass: the writes since the pass's last
 // commit point are all gone, those before it all there, and the hive opens.
-TEST(HiveDatabaseProcessTest, AKilledPassLeavesItsWritesAllOrNone) {
-  TempDir dir;
-  std::string file = dir.File("HKEY_LOCAL_MACHINE.db");
+TEST_P(HiveDatabaseTest, AKilledPassLeavesItsWritesAllOrNone) {
   std::string error;
-  auto hive = HiveDatabase::Open(file, true, &error);
-  ASSERT_NE(hive, nullptr) << error;
+  HiveDatabase* hive = hive_.get();
   for (bool commit_point : {false, true}) {
     SCOPED_TRACE(commit_point);
     std::string key = commit_point ? "Committed" : "Lost";
     pid_t child = fork();
     if (child == 0) {
-      auto own = HiveDatabase::Open(file, false, &error);
+      auto own = Open(false, &error);
       own->BeginPass();
       for (int i = 0; i < 50; ++i) own->WriteValue(key, Text("v" + std::to_string(i), "x"));
       if (commit_point) own->CommitWrites();
@@ -291,6 +323,12 @@ TEST(HiveDatabaseProcessTest, AKilledPassLeavesItsWritesAllOrNone) {
   }
   EXPECT_TRUE(hive->WriteValue("Lost", Text("after", "1")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, HiveDatabaseTest,
+                         ::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                         [](const ::testing::TestParamInfo<Backend>& info) {
+                           return std::string(NameOf(info.param));
+                         });
 
 }  // namespace
 }  // namespace vx

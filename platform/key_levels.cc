@@ -1,5 +1,7 @@
 #include "platform/key_levels.h"
 
+#include "platform/ascii.h"
+
 namespace vx {
 
 std::vector<std::string> SplitKeyLevels(std::string_view path) {
@@ -30,6 +32,12 @@ std::string_view TidyKeyPath(std::string_view path, std::string* storage) {
   std::vector<std::string> levels = SplitKeyLevels(path);
   *storage = JoinKeyLevels(levels, levels.size());
   return *storage;
+}
+
+bool RegistryNameLess(std::string_view a, std::string_view b) {
+  std::string upper_a = ToUpperAscii(a);
+  std::string upper_b = ToUpperAscii(b);
+  return upper_a != upper_b ? upper_a < upper_b : a < b;
 }
 
 }  // namespace vx

@@ -18,6 +18,10 @@ std::string JoinKeyLevels(const std::vector<std::string>& levels, size_t count);
 // stand, without a copy into `storage`.
 std::string_view TidyKeyPath(std::string_view path, std::string* storage);
 
+// The order in which the registry enumerates key and value names: by their
+// upper-case (ASCII) folding, then byte by byte.
+bool RegistryNameLess(std::string_view a, std::string_view b);
+
 }  // namespace vx
 
 #endif  // VANTORIX_PLATFORM_KEY_LEVELS_H_

@@ -10,6 +10,7 @@ packages=(
   libx11-dev xvfb
   libcurl4-openssl-dev python3-aiosmtpd python3-pyftpdlib python3-openssl openssl netbase media-types
   libssh-dev libpam0g-dev openssh-server
+  postgresql libpq-dev
   libmicrohttpd-dev libcpp-httplib-dev libssl-dev nlohmann-json3-dev libsodium-dev
   chromium chromium-driver python3-selenium python3-prometheus-client
   lintian man-db dpkg-dev file

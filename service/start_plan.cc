@@ -2,7 +2,6 @@
 
 #include "followup/service_follow_up.h"
 #include "platform/file_info.h"
-#include "platform/hive_copy.h"
 #include "platform/manual_clock.h"
 #include "platform/tick_timer.h"
 #include "service/job_types.h"
@@ -122,10 +121,11 @@ std::unique_ptr<PlanCopy> PlanCopy::Make(const std::string& home, HiveSet* hives
   }
   for (Hive hive : {Hive::kLocalMachine, Hive::kCurrentUser, Hive::kClassesRoot, Hive::kUsers,
                     Hive::kCurrentConfig}) {
-    std::string file = hives->FileOf(hive);
-    if (!StatFile(file)) continue;
     std::string target = copy->path() + "/" + std::string(HiveLongName(hive)) + ".db";
-    if (!CopyHiveFile(file, target, error)) return nullptr;
+    if (!hives->CopyToFile(hive, target)) {
+      *error = hives->last_error();
+      return nullptr;
+    }
   }
   return copy;
 }
