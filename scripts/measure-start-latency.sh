@@ -2,7 +2,9 @@
 # Start latency and skipped seconds: one program job for every second from 1 to
 # 59 of each of the next MINUTES minutes (at most 8, the table holds 501 jobs).
 # Each job records the wall-clock time at which its program ran; a second that
-# had no pass leaves its job without a record. Not part of the tests.
+# had no pass leaves its job without a record. Not part of the tests. Under
+# load, run it as `chrt -f 10 scripts/measure-start-latency.sh ...` to see the
+# service's own lateness rather than the waits for a CPU.
 # Usage: scripts/measure-start-latency.sh [MINUTES] [BUILD_DIR]
 # Without BUILD_DIR it builds vxsvc and vxctl in build-bench (Release) first;
 # with it, it takes the programs already built there.
@@ -54,4 +56,17 @@ print(f"starts: {len(latencies)} of {len(expected)}; seconds without a start: {l
 if latencies:
     print(f"latency from the second boundary to the program running: median {statistics.median(latencies):.1f} ms, "
           f"worst {latencies[-1]:.1f} ms")
+# What the stamp program costs by itself on this machine (exec, loading, its
+# clock read), started the same way: the service's own share is the rest.
+import subprocess, time
+alone = []
+for _ in range(30):
+    before = time.time()
+    stamp = float(subprocess.run(["/usr/bin/date", "+%s.%N"], capture_output=True).stdout)
+    alone.append((stamp - before) * 1000)
+    time.sleep(0.02)
+alone.sort()
+print(f"the stamp program alone, from its spawn to its stamp: median {statistics.median(alone):.1f} ms, "
+      f"worst {alone[-1]:.1f} ms")
 PY
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
