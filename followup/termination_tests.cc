@@ -70,8 +70,9 @@ class RegistryProbe : public TRegistry {
   std::string ReadTextOrMarker(const std::string& subkey, const std::string& name) {
     HiveDatabase* database = Database();
     if (database == nullptr) return std::string(kMissingMarker);
-    std::optional<RegValue> value = database->ReadValue(ResolvePath(subkey), name);
-    if (!value || (value->type != kRegSz && value->type != kRegExpandSz)) {
+    std::string storage;
+    const RegValue* value = database->FindValue(ResolvePath(subkey, &storage), name);
+    if (value == nullptr || (value->type != kRegSz && value->type != kRegExpandSz)) {
       return std::string(kMissingMarker);
     }
     return value->data.substr(0, value->data.find('\0'));

@@ -17,6 +17,12 @@ struct ClockReading {
   // anyone and never moved by daylight saving time, so it measures durations
   // across any change of the wall clock.
   int64_t monotonic_ms = 0;
+  // The same two clocks finer, for the tick timer, which lands ticks within a
+  // millisecond of the second: microseconds past `local`'s millisecond (0 to
+  // 999), and the monotonic clock in microseconds. A clock that keeps
+  // milliseconds only gives 0 and monotonic_ms * 1000.
+  int local_microsecond = 0;
+  int64_t monotonic_us = 0;
 };
 
 // Every reading of the time of day goes through a Clock, so that tests replay

@@ -199,12 +199,17 @@ bool HiveDatabase::DeleteTree(std::string_view path) {
 }
 
 std::optional<RegValue> HiveDatabase::ReadValue(std::string_view path, std::string_view name) {
+  const RegValue* value = FindValue(path, name);
+  if (value == nullptr) return std::nullopt;
+  return *value;
+}
+
+const RegValue* HiveDatabase::FindValue(std::string_view path, std::string_view name) {
   std::string storage;
   Key* key = Find(TidyKeyPath(path, &storage));
-  if (key == nullptr) return std::nullopt;
+  if (key == nullptr) return nullptr;
   auto value = key->values.find(name);
-  if (value == key->values.end()) return std::nullopt;
-  return value->second;
+  return value == key->values.end() ? nullptr : &value->second;
 }
 
 bool HiveDatabase::WriteValue(std::string_view path, const RegValue& value) {

@@ -58,6 +58,9 @@ class HiveDatabase {
 
   // nullopt when the key or the value does not exist (or the hive cannot be read).
   std::optional<RegValue> ReadValue(std::string_view path, std::string_view name);
+  // The same without a copy: the kept value, valid until the next call on
+  // this object; null when missing.
+  const RegValue* FindValue(std::string_view path, std::string_view name);
   // Creates the key levels as needed. An existing value keeps its name's case.
   bool WriteValue(std::string_view path, const RegValue& value);
   // True also when the value was missing; false when the key is missing.

@@ -77,6 +77,16 @@ TEST_P(HiveDatabaseTest, SubkeysListInCaseInsensitiveOrder) {
               ElementsAre("Alpha", "alpha2", "beta", "GAMMA", "_under"));
 }
 
+TEST_P(HiveDatabaseTest, EmptyLevelsOfAPathNameTheSameKey) {
+  ASSERT_TRUE(hive_->WriteValue("Jobs\\A", Text("sJobName", "A")));
+  for (const char* path : {"Jobs\\\\A", "\\Jobs\\A", "Jobs\\A\\", "\\\\jobs\\\\\\a\\\\"}) {
+    std::optional<RegValue> value = hive_->ReadValue(path, "sJobName");
+    ASSERT_TRUE(value) << path;
+    EXPECT_EQ(value->data, std::string("A\0", 2)) << path;
+  }
+  EXPECT_FALSE(hive_->ReadValue("Jobs\\\\B", "sJobName"));
+}
+
 TEST_P(HiveDatabaseTest, DeleteTreeTakesEverythingBelowAndNothingBeside) {
   ASSERT_TRUE(hive_->WriteValue("Jobs\\A", Text("sJobName", "A")));
   ASSERT_TRUE(hive_->WriteValue("Jobs\\A\\Sub\\Deeper", Text("x", "1")));

@@ -26,8 +26,9 @@ std::string JoinKeyLevels(const std::vector<std::string>& levels, size_t count) 
 }
 
 std::string_view TidyKeyPath(std::string_view path, std::string* storage) {
-  bool tidy = path.empty() || (path.front() != '\\' && path.back() != '\\' &&
-                               path.find("\\\\") == std::string_view::npos);
+  // Asked for every read: one look at each character, no search per level.
+  bool tidy = path.empty() || (path.front() != '\\' && path.back() != '\\');
+  for (size_t i = 1; tidy && i < path.size(); ++i) tidy = path[i] != '\\' || path[i - 1] != '\\';
   if (tidy) return path;
   std::vector<std::string> levels = SplitKeyLevels(path);
   *storage = JoinKeyLevels(levels, levels.size());

@@ -18,6 +18,7 @@ ManualClock ManualClock::InZone(std::string zone, int64_t unix_ms) {
 ClockReading ManualClock::Read() {
   ClockReading reading;
   reading.monotonic_ms = monotonic_ms_;
+  reading.monotonic_us = monotonic_ms_ * 1000;
   if (zone_.empty()) {
     reading.local = now_;
   } else {

@@ -8,34 +8,40 @@
 
 namespace vx {
 
-// How long to wait, in real milliseconds, before the next tick.
-// `since_previous_ms` is the real time since the previous tick began (< 0 asks
-// for the first tick after start); `wall_ms` is the wall clock now, in
-// WallMilliseconds' scale. For whole-second intervals a tick lands
-// kTickSlackMs after the wall-clock second changes, counted on from the second
+// How long to wait, in real microseconds, before the next tick.
+// `since_previous_us` is the real time since the previous tick began (< 0 asks
+// for the first tick after start); `wall_us` is the wall clock now, in
+// WallMicroseconds' scale. For whole-second intervals a tick lands
+// kTickSlackUs after the wall-clock second changes, counted on from the second
 // in which the previous tick began as the wall clock stands now: after any
 // change of the wall clock the next tick lands on the new seconds, and no wait
 // is ever longer than the interval and the slack, so a tick never waits for
 // the wall clock to catch up. Other intervals tick `interval_ms` after the
 // previous tick. An overdue tick is due at once, and the ticks go on from it
 // instead of catching up.
-int64_t NextTickDelay(int64_t since_previous_ms, int64_t wall_ms, int interval_ms);
+int64_t NextTickDelay(int64_t since_previous_us, int64_t wall_us, int interval_ms);
 
-// Milliseconds after the second boundary at which an aligned tick fires: room
-// for the wall clock and the monotonic clock to drift apart over one wait.
-inline constexpr int kTickSlackMs = 1;
+// Microseconds after the second boundary at which an aligned tick fires: room
+// for the wall clock and the monotonic clock to drift apart over one wait
+// (a clock slewed by NTP). A tick that still comes early finds the old second,
+// runs as a pass without a second's work and places the next tick on the
+// second it missed, a slack later.
+inline constexpr int kTickSlackUs = 100;
 
 // Wall-clock milliseconds of a clock reading: days since 1970 times
 // 86,400,000 plus the millisecond of the day.
 int64_t WallMilliseconds(const LocalDateTime& t);
+// The same in microseconds, with the reading's microseconds.
+int64_t WallMicroseconds(const ClockReading& reading);
 // The reading of such a count.
 LocalDateTime FromWallMilliseconds(int64_t ms);
 
 // Drives the service on one thread: calls `tick` when each tick is due, until
 // SIGTERM or SIGINT arrives (then `stop` is called) or `enabled` turns false.
-// The waits are poll timeouts on the monotonic clock, recomputed from the wall
-// clock after every tick; no absolute timer is used, so the service keeps
-// time under faketime too, whose monotonic clock jumps when it steps.
+// The waits are ppoll timeouts on the monotonic clock, to the microsecond,
+// recomputed from the wall clock after every tick; no absolute timer is used,
+// so the service keeps time under faketime too, whose monotonic clock jumps
+// when it steps.
 class TickTimer {
  public:
   struct Handlers {
@@ -55,16 +61,16 @@ class TickTimer {
   void Pump();
 
  private:
-  // The monotonic time of the next tick after one that began at `tick_ms`, as
+  // The monotonic time of the next tick after one that began at `tick_us`, as
   // seen from `now`.
-  int64_t NextDue(int64_t tick_ms, const ClockReading& now) const;
+  int64_t NextDue(int64_t tick_us, const ClockReading& now) const;
   // True when the due tick has come; a due time further ahead than one
   // interval (a monotonic clock that went back) is placed afresh from now.
   bool Due(const ClockReading& now);
 
   Clock* clock_;
   const Handlers* handlers_ = nullptr;
-  // Monotonic milliseconds at which the next tick is due.
+  // Monotonic microseconds at which the next tick is due.
   int64_t due_ = 0;
 };
 

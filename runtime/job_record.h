@@ -24,7 +24,12 @@ inline constexpr int32_t kCarriedOverJobType = 199;
 // loaded from the job's key and the job's run-time state. Everything else about
 // a job is read from its key, by JobName, when it is needed. (The name is the
 // historical one; the record is not a list.)
-struct TList {
+//
+// The fields up to RunLate are what every pass looks at for every record (the
+// second work, the retry counting, the job loop's test for a record with
+// nothing to do); they fill the record's first cache line, so that a pass over
+// a full table reads one line per record.
+struct alignas(64) TList {
   bool Active = false;
   // A start request is pending.
   bool RunNow = false;
@@ -50,6 +55,7 @@ struct TList {
   int32_t Second = 0;
   int32_t CustomTimeType = 0;
   int32_t RunLate = 0;
+  // Read when a record is due or running.
   std::string JobName;
   // The program of a program job, from the process launcher; 0 for none.
   uint32_t ProcessHandle = 0;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Benchmark (not a test): wall time of `vxctl plan --days 7` on 500 jobs, one
+# Benchmark (not a test): wall and CPU time of `vxctl plan --days 7` on 500 jobs, one
 # of them every second, the others at fixed times. Usage: scripts/bench-plan.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +19,9 @@ trap 'rm -rf "$home"' EXIT
 } > "$home/jobs.reg"
 "$build/ctl/vxctl" --home "$home" reg import "$home/jobs.reg"
 start=$(date +%s.%N)
-starts=$(/usr/bin/time -f "cpu %U s user, %S s system" "$build/ctl/vxctl" --home "$home" plan --from '2024-03-04 00:00:00' --days 7 | tail -n +2 | wc -l)
+/usr/bin/time -f "cpu %U s user, %S s system" "$build/ctl/vxctl" --home "$home" plan --from '2024-03-04 00:00:00' --days 7 > "$home/plan.txt"
 end=$(date +%s.%N)
-echo "vxctl plan --days 7, 500 jobs: $starts starts in $(echo "$end - $start" | bc) s"
+starts=$(tail -n +2 "$home/plan.txt" | wc -l)
+echo "vxctl plan --days 7, 500 jobs: $starts starts in $(echo "$end - $start" | bc) s wall (load: $(cut -d' ' -f1 /proc/loadavg))"
+# The plan must not change with its speed: compare this between builds.
+echo "md5 of the plan: $(md5sum < "$home/plan.txt" | cut -d' ' -f1)"

@@ -2,13 +2,21 @@
 # Start latency and skipped seconds: one program job for every second from 1 to
 # 59 of each of the next MINUTES minutes (at most 8, the table holds 501 jobs).
 # Each job records the wall-clock time at which its program ran; a second that
-# had no pass leaves its job without a record. Not part of the tests.
-# Usage: scripts/measure-start-latency.sh [MINUTES]
+# had no pass leaves its job without a record. Not part of the tests. Under
+# load, run it as `chrt -f 10 scripts/measure-start-latency.sh ...` to see the
+# service's own lateness rather than the waits for a CPU.
+# Usage: scripts/measure-start-latency.sh [MINUTES] [BUILD_DIR]
+# Without BUILD_DIR it builds vxsvc and vxctl in build-bench (Release) first;
+# with it, it takes the programs already built there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 minutes="${1:-3}"
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j "$(nproc)" --target vxsvc vxctl >/dev/null
+build="${2:-}"
+if [[ -z "$build" ]]; then
+  build=build-bench
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target vxsvc vxctl >/dev/null
+fi
 home=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 mkdir -p "$home/ran"
@@ -29,12 +37,14 @@ start=$(( $(date +%s) / 60 * 60 + 120 ))  # the minute after next
     done
   done
 } > "$home/jobs.reg"
-build-bench/ctl/vxctl --home "$home" store import "$home/jobs.reg"
-build-bench/service/vxsvc --home "$home" > "$home/ran/out.txt" &
+"$build/ctl/vxctl" --home "$home" store import "$home/jobs.reg"
+"$build/service/vxsvc" --home "$home" > "$home/ran/service.txt" &
 pid=$!
 sleep $(( start + minutes * 60 - $(date +%s) + 3 ))
 kill "$pid"
 wait "$pid" || true
+# Each run's output is kept in a file of its own under runs/.
+cat "$home"/runs/*/*.log > "$home/ran/out.txt" 2>/dev/null || true
 python3 - "$home/ran/out.txt" "$start" "$minutes" <<'PY'
 import sys, statistics
 times = [float(line) for line in open(sys.argv[1]) if line.strip()]
@@ -46,4 +56,17 @@ print(f"starts: {len(latencies)} of {len(expected)}; seconds without a start: {l
 if latencies:
     print(f"latency from the second boundary to the program running: median {statistics.median(latencies):.1f} ms, "
           f"worst {latencies[-1]:.1f} ms")
+# What the stamp program costs by itself on this machine (exec, loading, its
+# clock read), started the same way: the service's own share is the rest.
+import subprocess, time
+alone = []
+for _ in range(30):
+    before = time.time()
+    stamp = float(subprocess.run(["/usr/bin/date", "+%s.%N"], capture_output=True).stdout)
+    alone.append((stamp - before) * 1000)
+    time.sleep(0.02)
+alone.sort()
+print(f"the stamp program alone, from its spawn to its stamp: median {statistics.median(alone):.1f} ms, "
+      f"worst {alone[-1]:.1f} ms")
 PY
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -27,6 +27,19 @@ bool IsFileJob(int job_type) {
   return job_type == 2 || job_type == 3 || job_type == 4 || job_type == 5 || job_type == 11;
 }
 
+// Whether nothing in a pass at `now` concerns the record: it waits, or is held
+// or inactive, for a fixed time in another minute that no run-late allowance
+// reaches. Most records of a full table are such in most passes, so the loop
+// passes them over on the fields of the record's first cache line alone.
+bool WaitsForAnotherMinute(const TList& record, const LocalDateTime& now) {
+  if (record.Hour == now.hour && record.Minute == now.minute) return false;
+  if (record.Hold != 0 || !record.Active) return true;
+  return record.State == kJobWaiting && !record.RunNow && record.PrestartCountdown == 0 &&
+         record.CustomTimeType == 0 && record.RetryNumber == 0 &&
+         (record.RunLate < 1 ||
+          !RunLateAllowed(now.hour, now.minute, record.Hour, record.Minute, record.RunLate));
+}
+
 }  // namespace
 
 void JobLoop::Run(const PassInfo& pass) {
@@ -36,8 +49,16 @@ void JobLoop::Run(const PassInfo& pass) {
     }
     return;
   }
+  // Passing records over is exact only when no clock change is served, no
+  // per-job debug line is due and the record was kept out of no due time.
+  bool pass_over = !(pass.minute_pass && context_.debug()) && pass.jumps.served.empty() &&
+                   pass.jumps.skipped.empty() && !pass.jumps.skipped_only;
   for (int slot = 0; slot < context_.table.count(); ++slot) {
     TList& record = context_.table[slot];
+    if (pass_over && WaitsForAnotherMinute(record, pass.now) &&
+        (kept_out_.empty() || !kept_out_.contains(record.JobName))) {
+      continue;
+    }
     if (record.Hold != 0) NoteDueWithoutStart(slot, pass, "held");
     if (record.Hold != 0 || !record.Active) continue;
     if (pass.minute_pass && context_.debug()) {

@@ -1,5 +1,6 @@
 #include "service/scheduler_tick.h"
 
+#include <optional>
 #include <utility>
 
 #include "followup/job_list_files.h"
@@ -241,13 +242,15 @@ void SchedulerTick::StartFirstDemandJob(const std::string& reason) {
 
 void SchedulerTick::CountRetryWaits(bool second_pass, bool minute_pass) {
   if (!second_pass && !minute_pass) return;
-  TBrellRegIniFile store(context_.source, context_.JobGroupKey());
+  // Only a pending retry can count, so the store is opened and the job's key
+  // read only then.
+  std::optional<TBrellRegIniFile> store;
   for (int slot = 0; slot < context_.table.count(); ++slot) {
     TList& record = context_.table[slot];
-    // Only a pending retry can count, so the job's key is read only then.
     if (record.State != kJobWaiting || record.RetryNumber < 1) continue;
-    if (!ReadValue(store, record.JobName, values::kPostRetry)) continue;
-    bool in_seconds = ReadValue(store, record.JobName, values::kPostDelayMinSec) == 1;
+    if (!store) store.emplace(context_.source, context_.JobGroupKey());
+    if (!ReadValue(*store, record.JobName, values::kPostRetry)) continue;
+    bool in_seconds = ReadValue(*store, record.JobName, values::kPostDelayMinSec) == 1;
     if (in_seconds ? second_pass : minute_pass) ++record.MinuteCounter;
   }
 }

@@ -1,5 +1,7 @@
 #include "service/start_plan.h"
 
+#include <unordered_map>
+
 #include "followup/service_follow_up.h"
 #include "platform/file_info.h"
 #include "platform/manual_clock.h"
@@ -79,24 +81,20 @@ class StartRecorder {
     const TList& record = context.table[slot];
     LocalDateTime now = context.clock->Now();
     TBrellRegIniFile store(context.source, context.JobGroupKey());
-    starts_->push_back(PlannedStart{
-        now, record.JobName,
-        StartTrigger(store, record, reason, now, StartedThisMinute(record.JobName, now))});
+    auto [last, first] = last_starts_.try_emplace(record.JobName, now);
+    // Whether the plan started the job earlier in the minute of `now`.
+    bool this_minute = !first && last->second.DayNumber() == now.DayNumber() &&
+                       last->second.hour == now.hour && last->second.minute == now.minute;
+    last->second = now;
+    starts_->push_back(
+        PlannedStart{now, record.JobName, StartTrigger(store, record, reason, now, this_minute)});
   }
 
  private:
-  // Whether the plan started the job earlier in the minute of `now`.
-  bool StartedThisMinute(const std::string& job, const LocalDateTime& now) const {
-    for (auto it = starts_->rbegin(); it != starts_->rend(); ++it) {
-      if (it->job != job) continue;
-      return it->at.DayNumber() == now.DayNumber() && it->at.hour == now.hour &&
-             it->at.minute == now.minute;
-    }
-    return false;
-  }
-
   TMainform& service_;
   std::vector<PlannedStart>* starts_;
+  // Each job's last start in the plan.
+  std::unordered_map<std::string, LocalDateTime> last_starts_;
 };
 
 }  // namespace

@@ -24,8 +24,8 @@ std::optional<std::string> TBrellRegIniFile::ReadStored(std::string_view section
   }
   HiveDatabase* database = Database();
   if (database == nullptr) return std::nullopt;
-  std::optional<RegValue> value = database->ReadValue(ResolvePath(section), name);
-  if (!value) return std::nullopt;
+  const RegValue* value = database->FindValue(ResolvePath(section, &read_path_), name);
+  if (value == nullptr) return std::nullopt;
   if (value->data.empty()) return std::string();
   if (value->type != kRegSz && value->type != kRegExpandSz) {
     throw ERegistryException("Invalid data type for '" + std::string(name) + "'");
@@ -74,7 +74,8 @@ bool TBrellRegIniFile::Write(std::string_view section, std::string_view name,
   }
   HiveDatabase* database = Database();
   if (database == nullptr) return false;
-  std::string path = ResolvePath(section);
+  std::string storage;
+  std::string_view path = ResolvePath(section, &storage);
   if (create_section) {
     if (!database->KeyExists(path) && !KeyPathFault(path).empty()) return false;
     return database->WriteValue(path, stored);
@@ -102,7 +103,8 @@ void TBrellRegIniFile::EraseKey(std::string_view section) {
   }
   HiveDatabase* database = Database();
   if (database == nullptr) return;
-  std::string path = ResolvePath(section);
+  std::string storage;
+  std::string_view path = ResolvePath(section, &storage);
   // A whole hive is never erased through a store.
   if (SplitKeyLevels(path).empty()) return;
   database->DeleteTree(path);

@@ -69,6 +69,9 @@ class TBrellRegIniFile : public TRegistry {
   // The stored text, or nullopt when the key or value is missing.
   std::optional<std::string> ReadStored(std::string_view section, std::string_view name);
 
+  // Where a section joined to the base path is spelled out for a read, kept
+  // so that the reads of one store share one allocation.
+  std::string read_path_;
   std::unique_ptr<IniFile> ini_file_;
   bool ini_present_ = false;
 };

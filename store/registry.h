@@ -37,8 +37,9 @@ class TRegistry {
   void ListSubkeys(std::vector<std::string>* list);
 
  protected:
-  // The hive-relative path that `path` names under the path rule.
-  std::string ResolvePath(std::string_view path) const;
+  // The hive-relative path that `path` names under the path rule: `path`
+  // itself, the current path, or the two joined in `storage`.
+  std::string_view ResolvePath(std::string_view path, std::string* storage) const;
   // The selected hive's database, or null when it cannot be opened.
   HiveDatabase* Database();
 
