@@ -1,5 +1,9 @@
 #include "followup/webhook_notification.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -22,6 +26,19 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr char kSecret[] = "/services/T000/B000/Secret-Token-42";
+
+// A stored password's form cannot hold a NUL byte (a text value ends there, and
+// `vxctl store scramble` refuses such a form); the URLs of about one port in seven
+// scramble to one, so a test takes a server whose URL does not.
+std::unique_ptr<HttpTestServer> ServerWithStorableUrl(
+    const std::string& path, const std::vector<std::string>& options = {}) {
+  for (;;) {
+    auto server = std::make_unique<HttpTestServer>(options);
+    if (ScrambleForStore(server->Url(path), ScrambleKey{}).find('\0') == std::string::npos) {
+      return server;
+    }
+  }
+}
 
 // Webhook notifications as the job loop sends them, on the fake clock, to a
 // real HTTP server on 127.0.0.1; the sends run on the sender's own thread.
@@ -85,8 +102,8 @@ class WebhookNotificationTest : public ::testing::Test {
 };
 
 TEST_F(WebhookNotificationTest, BodyCarriesTheRunAndTheOutputsLastLines) {
-  HttpTestServer server;
-  UseUrl(server.Url(kSecret));
+  auto server = ServerWithStorableUrl(kSecret);
+  UseUrl(server->Url(kSecret));
   fixture_.Set("Email", {{"iWebhookOutputLines", "2"}});
   AddProgram("Backup");
   Start();
@@ -97,7 +114,7 @@ TEST_F(WebhookNotificationTest, BodyCarriesTheRunAndTheOutputsLastLines) {
   launcher_.Exit(handle, 3);
   Run(1);
 
-  std::string sent = server.Body(1);
+  std::string sent = server->Body(1);
   if (sent.empty()) AwaitSender();
   ASSERT_FALSE(sent.empty()) << Logs();
   nlohmann::json body = nlohmann::json::parse(sent);
@@ -114,7 +131,7 @@ TEST_F(WebhookNotificationTest, BodyCarriesTheRunAndTheOutputsLastLines) {
   EXPECT_EQ(body["text"],
             "Job Backup end: failed, exit code 3, run 1 on " + HostName() + ": errorlevel test: 3");
   AwaitSender();
-  EXPECT_EQ(server.request_count(), 1);
+  EXPECT_EQ(server->request_count(), 1);
   EXPECT_THAT(Logs(), HasSubstr("Job  Webhook Notification:  successful"));
 }
 
@@ -151,8 +168,8 @@ TEST_F(WebhookNotificationTest, TriesUntilAnAnswerIsFinal) {
 }
 
 TEST_F(WebhookNotificationTest, SilentServerTimesOutWhileOtherJobsKeepTheirSeconds) {
-  HttpTestServer server({"--silent"});
-  UseUrl(server.Url(kSecret));
+  auto server = ServerWithStorableUrl(kSecret, {"--silent"});
+  UseUrl(server->Url(kSecret));
   fixture_.Set("Email", {{"iWebhookTimeout", "3"}, {"iWebhookRetries", "0"}});
   AddProgram("Quiet");
   fixture_.AddJob("Next", {{"iHour", "10"}, {"iMin", "30"}, {"iSec", "3"}, {"sProgram", "/bin/n"}});
@@ -163,13 +180,13 @@ TEST_F(WebhookNotificationTest, SilentServerTimesOutWhileOtherJobsKeepTheirSecon
   launcher_.ExpectStart();
   // 10:30:01 ends Quiet and queues its notification; Next starts on its second, 10:30:03.
   Run(3);
-  ASSERT_FALSE(server.Body(1).empty());
+  ASSERT_FALSE(server->Body(1).empty());
   EXPECT_EQ(launcher_.starts().size(), 2u);
   EXPECT_EQ(webhooks().pending(), 1u) << "the POST is still waiting for its answer";
   AwaitSender();
   std::string logs = Logs();
   EXPECT_THAT(
-      logs, HasSubstr("Debug:  webhook: " + server.Url("/***") + " try 1 of 1 failed: timed out"));
+      logs, HasSubstr("Debug:  webhook: " + server->Url("/***") + " try 1 of 1 failed: timed out"));
   EXPECT_THAT(logs, HasSubstr("Job  Webhook Notification:  failed"));
   EXPECT_THAT(logs, Not(HasSubstr("Secret-Token")));
 }
@@ -177,8 +194,9 @@ TEST_F(WebhookNotificationTest, SilentServerTimesOutWhileOtherJobsKeepTheirSecon
 TEST_F(WebhookNotificationTest, SelfSignedCertificateIsRefusedUnlessTheSettingAllowsIt) {
   TempDir certificate_dir;
   SelfSignedCertificate certificate = MakeSelfSignedCertificate(certificate_dir.path());
-  HttpTestServer server({"--tls", certificate.certificate_path, certificate.key_path});
-  UseUrl(server.Url(kSecret));
+  auto server =
+      ServerWithStorableUrl(kSecret, {"--tls", certificate.certificate_path, certificate.key_path});
+  UseUrl(server->Url(kSecret));
   fixture_.Set("Email", {{"iWebhookRetries", "0"}});
   AddProgram("Checked");
   AddProgram("Unchecked", "5");
@@ -189,7 +207,7 @@ TEST_F(WebhookNotificationTest, SelfSignedCertificateIsRefusedUnlessTheSettingAl
   ProcessHandle unchecked = launcher_.ExpectStart();
   Run(1);
   AwaitSender();
-  EXPECT_EQ(server.request_count(), 0) << "checked by default: refused before a request";
+  EXPECT_EQ(server->request_count(), 0) << "checked by default: refused before a request";
   EXPECT_THAT(Logs(), HasSubstr("(Checked) Job  Webhook Notification:  failed"));
 
   fixture_.Set("Email", {{"bWebhookCheckCertificate", "0"}});
@@ -197,27 +215,27 @@ TEST_F(WebhookNotificationTest, SelfSignedCertificateIsRefusedUnlessTheSettingAl
   launcher_.Exit(unchecked, 0);
   Run(1);
   AwaitSender();
-  EXPECT_EQ(server.request_count(), 1);
+  EXPECT_EQ(server->request_count(), 1);
   EXPECT_THAT(Logs(), HasSubstr("(Unchecked) Job  Webhook Notification:  successful"));
 }
 
 TEST_F(WebhookNotificationTest, JobUrlWinsAndTheSecretStaysOutOfTheLogs) {
-  HttpTestServer global;
-  HttpTestServer own;
-  UseUrl(global.Url("/global"));
+  auto global = ServerWithStorableUrl("/global");
+  auto own = ServerWithStorableUrl(kSecret);
+  UseUrl(global->Url("/global"));
   AddProgram("Own");
   fixture_.Set("TimedJobs\\Own",
-               {{"sWebhookUrl", ScrambleForStore(own.Url(kSecret), ScrambleKey{})}});
+               {{"sWebhookUrl", ScrambleForStore(own->Url(kSecret), ScrambleKey{})}});
   Start();
   ProcessHandle handle = launcher_.ExpectStart();
   Run(2);
   launcher_.Exit(handle, 0);
   Run(1);
   AwaitSender();
-  EXPECT_EQ(own.request_count(), 1);
-  EXPECT_EQ(global.request_count(), 0);
+  EXPECT_EQ(own->request_count(), 1);
+  EXPECT_EQ(global->request_count(), 0);
   std::string logs = Logs();
-  EXPECT_THAT(logs, HasSubstr("Debug:  webhook: " + own.Url("/***") + " - queued"));
+  EXPECT_THAT(logs, HasSubstr("Debug:  webhook: " + own->Url("/***") + " - queued"));
   EXPECT_THAT(logs, Not(HasSubstr("Secret-Token")));
   EXPECT_THAT(logs, Not(HasSubstr("services/T000")));
 }
