@@ -20,6 +20,19 @@ fi
 home=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 mkdir -p "$home/ran"
+# The stamp: a static program that prints the wall clock and ends, so what is
+# measured is the service's start of it, not a dynamic loader's work.
+cat > "$home/stamp.c" <<'C'
+#include <stdio.h>
+#include <time.h>
+int main(void) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  printf("%lld.%09ld\n", (long long)now.tv_sec, now.tv_nsec);
+  return 0;
+}
+C
+cc -O2 -static -o "$home/stamp" "$home/stamp.c"
 start=$(( $(date +%s) / 60 * 60 + 120 ))  # the minute after next
 {
   printf 'REGEDIT4\r\n\r\n'
@@ -32,7 +45,7 @@ start=$(( $(date +%s) / 60 * 60 + 120 ))  # the minute after next
       printf '[HKEY_LOCAL_MACHINE\\Software\\Brell Software\\Vantorix\\TimedJobs\\%s]\r\n' "$name"
       printf '"sJobName"="%s"\r\n"iFrequency"="1"\r\n"iHour"="%d"\r\n"iMin"="%d"\r\n"iSec"="%d"\r\n' \
         "$name" "$hour" "$minute" "$s"
-      printf '"sProgram"="/usr/bin/date"\r\n"sCommand Line"="+%%s.%%N"\r\n'
+      printf '"sProgram"="%s"\r\n' "$home/stamp"
       printf '"iWinApp"="0"\r\n\r\n'
     done
   done
@@ -45,7 +58,7 @@ kill "$pid"
 wait "$pid" || true
 # Each run's output is kept in a file of its own under runs/.
 cat "$home"/runs/*/*.log > "$home/ran/out.txt" 2>/dev/null || true
-python3 - "$home/ran/out.txt" "$start" "$minutes" <<'PY'
+python3 - "$home/ran/out.txt" "$start" "$minutes" "$home/stamp" <<'PY'
 import sys, statistics
 times = [float(line) for line in open(sys.argv[1]) if line.strip()]
 start, minutes = int(sys.argv[2]), int(sys.argv[3])
@@ -62,7 +75,7 @@ import subprocess, time
 alone = []
 for _ in range(30):
     before = time.time()
-    stamp = float(subprocess.run(["/usr/bin/date", "+%s.%N"], capture_output=True).stdout)
+    stamp = float(subprocess.run([sys.argv[4]], capture_output=True).stdout)
     alone.append((stamp - before) * 1000)
     time.sleep(0.02)
 alone.sort()
