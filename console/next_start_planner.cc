@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/hive_set.h"
+#include "platform/tick_timer.h"
 
 namespace vx {
 
@@ -32,7 +33,7 @@ NextStartPlanner::Result NextStartPlanner::Next(const ClockReading& now) {
   result.planning = planning_ || wanted_.has_value();
   result.starts = plan_;
   for (const PlannedStart& start : *plan_) {
-    if (MillisecondsOf(start.at) >= MillisecondsOf(now.local)) {
+    if (WallMilliseconds(start.at) >= WallMilliseconds(now.local)) {
       result.next.emplace(start.job, start.at);
     }
   }

@@ -99,10 +99,6 @@ class StartRecorder {
 
 }  // namespace
 
-int64_t MillisecondsOf(const LocalDateTime& t) {
-  return t.DayNumber() * 86400000 + t.MillisecondOfDay();
-}
-
 std::unique_ptr<PlanCopy> PlanCopy::Make(const std::string& home, HiveSet* hives,
                                          std::string* error) {
   if (ChooseStoreSource(home, hives).ini_mode) {
@@ -169,7 +165,7 @@ void PlanOnCopy(const PlanCopy& copy, LocalDateTime from, int64_t seconds,
   service.Start();
 
   int64_t interval = service.timer_interval_ms();
-  int64_t start = MillisecondsOf(from);
+  int64_t start = WallMilliseconds(from);
   int64_t end = start + seconds * 1000;
   // Whole-second timers fire a few milliseconds after the second changes.
   int64_t next = interval % 1000 == 0 ? (start / 1000 + 1) * 1000 + 5 : start + interval;

@@ -49,10 +49,6 @@ bool PlanStarts(const std::string& home, HiveSet* hives, LocalDateTime from, int
 void PlanOnCopy(const PlanCopy& copy, LocalDateTime from, int64_t seconds,
                 std::vector<PlannedStart>* starts);
 
-// The wall-clock reading as milliseconds since 1970-01-01 00:00 (no time zone), for comparing
-// and stepping times.
-int64_t MillisecondsOf(const LocalDateTime& t);
-
 }  // namespace vx
 
 #endif  // VANTORIX_SERVICE_START_PLAN_H_
