@@ -35,6 +35,9 @@ std::string MailboxErrorText(int32_t code) {
       return "the file was not read";
     case 7:
       return "a value the command needed has a wrong type in the store (see the job log)";
+    case 8:
+      return "standby: only standby services of the job group are running, none active; "
+             "the command was not carried out";
     default:
       return "unknown error code " + std::to_string(code);
   }

@@ -97,6 +97,21 @@ int32_t Carry(ServiceContext& context, const ServiceControl& control, int32_t ac
 
 }  // namespace
 
+bool MailboxCommandWaits(ServiceContext& context) {
+  TBrellRegIniFile mailbox(context.source, kRootKey);
+  if (!ReadValue(mailbox, kConfig, values::kAllowSvcAPIInterface)) return false;
+  std::string key = ReadValue(mailbox, kConfig, values::kSvcAPIInterface);
+  return ReadValue(mailbox, key, values::kAPIAction) != 0;
+}
+
+void AnswerAsStandby(ServiceContext& context) {
+  TBrellRegIniFile mailbox(context.source, kRootKey);
+  std::string key = ReadValue(mailbox, kConfig, values::kSvcAPIInterface);
+  context.log.Log("Job  API Command answered: standby, no active service took it", "");
+  WriteValue(mailbox, key, values::kAPIAction, 0);
+  WriteValue(mailbox, key, values::kLastError, kApiStandby);
+}
+
 void PollOutsideControl(ServiceContext& context, const ServiceControl& control) {
   TBrellRegIniFile mailbox(context.source, kRootKey);
   if (!ReadValue(mailbox, kConfig, values::kAllowSvcAPIInterface)) return;

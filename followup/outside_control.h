@@ -20,6 +20,9 @@ enum ApiError : int32_t {
   // Not one of the original codes: a value the command needed is stored with
   // a wrong registry type; the pass logs which.
   kApiStoreError = 7,
+  // Nor this: the command was answered by a standby service of a job group
+  // whose active service did not take it (there was none); nothing was done.
+  kApiStandby = 8,
 };
 
 // What a command may ask of the service beyond the shared state.
@@ -38,6 +41,12 @@ struct ServiceControl {
 // holding a "\" names no job (it would reach keys outside the group), and a
 // log line from outside is kept to one line.
 void PollOutsideControl(ServiceContext& context, const ServiceControl& control);
+
+// A standby's side of the mailbox, which it shares with the group's active
+// service: whether a command waits (the interface on and an action set), and
+// the answer kApiStandby to it, the command left undone.
+bool MailboxCommandWaits(ServiceContext& context);
+void AnswerAsStandby(ServiceContext& context);
 
 }  // namespace vx
 

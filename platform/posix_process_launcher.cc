@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 extern char** environ;
 
@@ -59,6 +61,24 @@ int WaitId(int pidfd, siginfo_t* info) {
     rc = waitid(P_PIDFD, static_cast<id_t>(pidfd), info, WEXITED | WNOHANG);
   } while (rc < 0 && errno == EINTR);
   return rc;
+}
+
+// The service's environment with `added` ("NAME=value") in place of its own
+// entries of those names, null-terminated for posix_spawn.
+std::vector<char*> Environment(const std::vector<std::string>& added) {
+  std::vector<char*> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view name(*entry, std::strcspn(*entry, "="));
+    bool replaced = false;
+    for (const std::string& own : added) {
+      replaced = replaced || (own.size() > name.size() && own.compare(0, name.size(), name) == 0 &&
+                              own[name.size()] == '=');
+    }
+    if (!replaced) env.push_back(*entry);
+  }
+  for (const std::string& own : added) env.push_back(const_cast<char*>(own.c_str()));
+  env.push_back(nullptr);
+  return env;
 }
 
 }  // namespace
@@ -126,10 +146,11 @@ bool PosixProcessLauncher::Spawn(const ProcessStart& request, StartResult* resul
   std::vector<char*> args;
   for (const std::string& arg : request.argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
+  std::vector<char*> env = Environment(request.environment);
   pid_t pid = 0;
   int rc = request.search_path
-               ? posix_spawnp(&pid, args[0], setup.actions(), setup.attr(), args.data(), environ)
-               : posix_spawn(&pid, args[0], setup.actions(), setup.attr(), args.data(), environ);
+               ? posix_spawnp(&pid, args[0], setup.actions(), setup.attr(), args.data(), env.data())
+               : posix_spawn(&pid, args[0], setup.actions(), setup.attr(), args.data(), env.data());
   if (dir_fd >= 0) close(dir_fd);
   if (output_fd >= 0) close(output_fd);
   if (rc != 0) return fail(rc, "cannot start " + Describe(request) + ": " + std::strerror(rc));

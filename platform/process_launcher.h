@@ -30,6 +30,9 @@ struct ProcessStart {
   // the program, so the program never waits on the service to read from it and
   // keeps writing after the service has gone.
   std::string output_file{};
+  // "NAME=value" entries added to the service's environment for the program
+  // (an entry replaces the service's own of the same name).
+  std::vector<std::string> environment{};
 };
 
 struct StartResult {

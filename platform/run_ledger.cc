@@ -79,6 +79,9 @@ constexpr const char* kAlive =
     "                 WHERE job_group = $1::bytea AND epoch = $2::bigint RETURNING 1)"
     "SELECT count(*)::text, count(*)::text FROM stamped";
 
+constexpr const char* kStamp =
+    "SELECT alive_ms::text FROM vx_cluster_epochs WHERE job_group = $1::bytea";
+
 constexpr const char* kClaimed =
     "SELECT job, due_ms::text FROM vx_run_ledger"
     " WHERE job_group = $1::bytea AND due_ms BETWEEN $2::bigint AND $3::bigint";
@@ -169,6 +172,20 @@ RunLedger::Claim RunLedger::CheckEpoch() {
 
 RunLedger::Claim RunLedger::Alive(int64_t now_ms) {
   return Run(kAlive, {Bytes(group_), Number(epoch_), Number(now_ms)});
+}
+
+bool RunLedger::LeaderStamp(std::optional<int64_t>* alive_ms) {
+  if (!Connect()) return false;
+  PgResult result(Exec(conn_, kStamp, {Bytes(group_)}));
+  if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
+    last_error_ = PgMessage(PQerrorMessage(conn_));
+    return false;
+  }
+  alive_ms->reset();
+  if (PQntuples(result.get()) == 1 && !PQgetisnull(result.get(), 0, 0)) {
+    *alive_ms = std::strtoll(Field(result.get(), 0, 0).c_str(), nullptr, 10);
+  }
+  return true;
 }
 
 bool RunLedger::Claimed(int64_t from_ms, int64_t to_ms,

@@ -55,6 +55,9 @@ struct JobRun {
   std::string start_directory;
   int32_t action = 0;
   bool force_close = false;
+  // The due time the run stands for, in wall-clock milliseconds: a fixed or
+  // listed time's own second, else the second the job was found due.
+  int64_t due_ms = 0;
 };
 
 // How a handler's run ended.

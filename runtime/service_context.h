@@ -1,7 +1,9 @@
 #ifndef VANTORIX_RUNTIME_SERVICE_CONTEXT_H_
 #define VANTORIX_RUNTIME_SERVICE_CONTEXT_H_
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,10 @@ struct ServiceContext {
   // Runs a nested pass when the timer is due (set by the host); empty in tests
   // that drive the passes themselves.
   std::function<void()> pump;
+  // Asked before every start when the service is one of a job group's
+  // several (set by TMainform): whether this service may start `job` for
+  // `due_ms` (nullopt: a start that stands for no due time). Empty: always.
+  std::function<bool(const std::string& job, std::optional<int64_t> due_ms)> start_gate;
   MailOptions mail;
   // Sends webhook notifications beside the service thread.
   WebhookSender webhooks;

@@ -86,6 +86,18 @@ void JobLoop::Run(const PassInfo& pass) {
   }
 }
 
+void JobLoop::WatchRunning(const PassInfo& pass) {
+  for (int slot = 0; slot < context_.table.count(); ++slot) {
+    TList& record = context_.table[slot];
+    if (record.State != kJobRunning && record.State != kJobRunningComplete) continue;
+    try {
+      CompletionCheck(slot, pass);
+    } catch (const ERegistryException& error) {
+      context_.log.Log(error.what(), record.JobName);
+    }
+  }
+}
+
 bool JobLoop::StartTest(int slot, const PassInfo& pass, StartReason* reason) {
   TList& record = context_.table[slot];
   const LocalDateTime& now = pass.now;
@@ -202,6 +214,7 @@ void JobLoop::Start(int slot, const PassInfo& pass, StartReason reason) {
   if (pass.minute_pass && context_.debug()) {
     context_.log.Log("Debug:  passed start test, preparing...", job);
   }
+  if (!GateAllows(slot, pass, reason)) return;
   TBrellRegIniFile store(context_.source, context_.JobGroupKey());
   std::string start_directory = DirectoryPart(ReadValue(store, job, values::kProgram));
   bool prestart_passed = true;
@@ -264,8 +277,8 @@ void JobLoop::Start(int slot, const PassInfo& pass, StartReason reason) {
   } else if (context_.runs != nullptr) {
     run.output = context_.runs->OutputFile(job, run.id);
   }
-  JobOutcome outcome =
-      Dispatch(JobRun{job, slot, start_directory, record.TermType, record.ForceClose});
+  JobOutcome outcome = Dispatch(JobRun{job, slot, start_directory, record.TermType,
+                                       record.ForceClose, DueMs(record, reason, pass.now)});
   // A program's row is written once it has started, so the launch waits for nothing.
   if (record.JobType == 0 && context_.runs != nullptr) context_.runs->Started(run);
   switch (outcome) {
@@ -512,6 +525,21 @@ void JobLoop::DeletionStep(int slot, bool success) {
   if (index >= 0 && index <= 998) context_.descriptors.erase(context_.descriptors.begin() + index);
   if (context_.debug())
     context_.log.Log("Debug:  Job: " + record.JobName + " deleted.", record.JobName);
+}
+
+bool JobLoop::GateAllows(int slot, const PassInfo& pass, StartReason reason) {
+  if (!context_.start_gate) return true;
+  TList& record = context_.table[slot];
+  // A start request or a retry comes from this service's own state, not from
+  // the schedule: another service cannot have started it, so it stands for no due time.
+  bool scheduled = reason != StartReason::kStartRequest && reason != StartReason::kRetry;
+  std::optional<int64_t> due;
+  if (scheduled) due = DueMs(record, reason, pass.now);
+  if (context_.start_gate(record.JobName, due)) return true;
+  record.StartedThisMinute = true;
+  record.RunLate = 0;
+  record.LoadedAtMs = 0;
+  return false;
 }
 
 int64_t JobLoop::DueMs(const TList& record, StartReason reason, const LocalDateTime& now) {

@@ -54,6 +54,9 @@ class JobLoop {
         job_types_(job_types != nullptr ? *job_types : ServiceJobTypes(context)) {}
 
   void Run(const PassInfo& pass);
+  // A service that leads its job group no more: only the programs it started
+  // are watched to their end; nothing is started.
+  void WatchRunning(const PassInfo& pass);
   void set_start_observer(StartObserver observer) { start_observer_ = std::move(observer); }
 
  private:
@@ -65,6 +68,9 @@ class JobLoop {
   // Sets `reason` when due.
   bool FixedTimeDue(int slot, const PassInfo& pass, StartReason* reason);
   void Start(int slot, const PassInfo& pass, StartReason reason);
+  // Whether the start gate lets this service start the due record (always
+  // without one); a refused record is done with its due time.
+  bool GateAllows(int slot, const PassInfo& pass, StartReason reason);
   void CompletionCheck(int slot, const PassInfo& pass);
   // Runs the job's handler from the dispatch table.
   JobOutcome Dispatch(const JobRun& run);

@@ -36,8 +36,7 @@ JobHandler Refused(std::string line) {
 JobTypeTable ServiceJobTypes(ServiceContext& context) {
   JobTypeTable types;
   types.Set(0, [&context](HandlerContext&, const JobRun& run) {
-    return LaunchProgram(context, run.slot, run.start_directory) ? JobOutcome::kLaunched
-                                                                 : JobOutcome::kLaunchFailed;
+    return LaunchProgram(context, run) ? JobOutcome::kLaunched : JobOutcome::kLaunchFailed;
   });
   types.Set(1, RunSystemJob);
   types.Set(2, RunDeleteJob);

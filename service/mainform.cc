@@ -68,6 +68,23 @@ void TMainform::Start() {
     context_.log.Log("Debug:  Service Startup v4.11 4/04/02", "");
     context_.log.Log("Debug:  Config info read from: " + DescribeStoreSource(context_.source), "");
   }
+  if (leadership_ != nullptr) {
+    leadership_->SetGroup(context_.job_group, timer_interval_ms_);
+    context_.start_gate = [this](const std::string& job, std::optional<int64_t> due_ms) {
+      return leadership_->MayStart(job, due_ms, WallMilliseconds(context_.clock->Now()));
+    };
+    standby_ = true;
+    context_.log.Log("Service is a standby of job group " + OneLine(context_.job_group) +
+                         " on host " + OneLine(leadership_->host()),
+                     "");
+  } else {
+    Lead();
+  }
+  watchdog_usec_sent_ = notifier_.watchdog_usec();
+  ReportToServiceManager("READY=1");
+}
+
+void TMainform::Lead() {
   try {
     // A job list file left for a fresh installation is in the store before
     // the first list is built.
@@ -77,8 +94,54 @@ void TMainform::Start() {
     context_.log.Log(error.what(), "");
   }
   WriteServiceStatus(true);
-  watchdog_usec_sent_ = notifier_.watchdog_usec();
-  ReportToServiceManager("READY=1");
+}
+
+bool TMainform::LeadsThisPass() {
+  ClockReading reading = context_.clock->Read();
+  int64_t wall_ms = WallMilliseconds(reading.local);
+  std::string group = OneLine(context_.job_group);
+  std::string host = OneLine(leadership_->host());
+  if (!standby_) {
+    if (leadership_->StillLeading(wall_ms)) return true;
+    standby_ = true;
+    context_.log.Log("Stepped down as the active service of job group " + group + " on host " +
+                         host + ", epoch " + std::to_string(leadership_->takeover().epoch) + ": " +
+                         OneLine(leadership_->last_error()) + "; starting nothing more",
+                     "");
+    return false;
+  }
+  if (!leadership_->TryTakeOver(reading.monotonic_ms, wall_ms)) return false;
+  const Takeover& taken = leadership_->takeover();
+  context_.log.Log("Took over job group " + group + " on host " + host + ", epoch " +
+                       std::to_string(taken.epoch) +
+                       (taken.previous_alive_ms
+                            ? " (last pass of host " + OneLine(taken.previous_host) + " at " +
+                                  DateTimeText(FromWallMilliseconds(*taken.previous_alive_ms)) + ")"
+                            : ""),
+                   "");
+  standby_ = false;
+  if (on_takeover_) on_takeover_(taken);
+  // The group's store was the leader before's: everything kept is read again.
+  Lead();
+  return true;
+}
+
+void TMainform::StandbyPass() {
+  context_.launcher->ReapDetached();
+  ClockReading reading = context_.clock->Read();
+  const LocalDateTime& now = reading.local;
+  try {
+    if (context_.running_count > 0) {
+      bool minute_pass = now.minute != standby_minute_;
+      job_loop_.WatchRunning(PassInfo{now, now.DayNumber(), true, minute_pass, 0, ClockJumps{}});
+    }
+    standby_minute_ = now.minute;
+    if (leadership_->NoLeaderTakesCommands(MailboxCommandWaits(context_), reading.monotonic_ms)) {
+      AnswerAsStandby(context_);
+    }
+  } catch (const ERegistryException& error) {
+    context_.log.Log(error.what(), "");
+  }
 }
 
 void TMainform::Stop() {
@@ -89,17 +152,22 @@ void TMainform::Stop() {
   // Notifications of the last runs get a few seconds to go out; a stop never waits longer.
   context_.webhooks.Stop(std::chrono::milliseconds(kWebhookStopGraceMs));
   LogWebhookReports(context_);
-  WriteServiceStatus(false);
+  // The status values are the group's; a standby leaves them to its leader.
+  if (!standby_) WriteServiceStatus(false);
 }
 
 void TMainform::Tick() {
   StorePass store_pass(context_.source);
-  context_.launcher->ReapDetached();
-  try {
-    tick_.Pass();
-  } catch (const ERegistryException& error) {
-    // The pass's guards have released the busy flag; the service keeps scheduling.
-    context_.log.Log(error.what(), "");
+  if (leadership_ != nullptr && !LeadsThisPass()) {
+    StandbyPass();
+  } else {
+    context_.launcher->ReapDetached();
+    try {
+      tick_.Pass();
+    } catch (const ERegistryException& error) {
+      // The pass's guards have released the busy flag; the service keeps scheduling.
+      context_.log.Log(error.what(), "");
+    }
   }
   if (context_.runs != nullptr) context_.runs->Pass(WallMilliseconds(context_.clock->Now()));
   LogWebhookReports(context_);

@@ -16,6 +16,7 @@
 #include "runtime/service_context.h"
 #include "scheduling/start_of_day.h"
 #include "service/job_loop.h"
+#include "service/leadership.h"
 #include "service/scheduler_tick.h"
 
 namespace vx {
@@ -76,12 +77,35 @@ class TMainform {
   // default) records nothing. Set before Start.
   void set_run_recorder(RunRecorder* runs) { context_.runs = runs; }
 
+  // Makes the service one of its job group's several (a store on a
+  // PostgreSQL server); set before Start. It then starts as a standby: its
+  // passes start nothing and write nothing but the ends of the programs it
+  // started as the leader, and it answers a command that no leader takes
+  // with "standby". When it takes the group over it logs so, calls
+  // `on_takeover` (the catch-up of the due times since the leader before),
+  // starts as a service starts and claims every start in the run ledger;
+  // when it loses the group it logs so and is a standby again.
+  void set_leadership(Leadership* leadership,
+                      std::function<void(const Takeover& taken)> on_takeover) {
+    leadership_ = leadership;
+    on_takeover_ = std::move(on_takeover);
+  }
+  // Whether the service waits as a standby of its group (never without leadership).
+  bool standby() const { return standby_; }
+
   ServiceContext& context() { return context_; }
   SchedulerTick& tick() { return tick_; }
   JobLoop& job_loop() { return job_loop_; }
 
  private:
   void WriteServiceStatus(bool active);
+  // What a service does at its start once it may run the group: the start-up
+  // import, the start of day and the status values.
+  void Lead();
+  // Leadership's step before a pass: true when this service leads for it.
+  bool LeadsThisPass();
+  // A standby's pass: the programs it started watched, the mailbox answered.
+  void StandbyPass();
   // Sends `lines` to systemd, with the STATUS= line and the watchdog interval
   // when they changed since the last message; nothing when all is empty.
   void ReportToServiceManager(std::string lines);
@@ -95,6 +119,11 @@ class TMainform {
   SchedulerTick tick_;
   bool timer_enabled_ = false;
   int timer_interval_ms_ = 1000;
+  Leadership* leadership_ = nullptr;
+  std::function<void(const Takeover& taken)> on_takeover_;
+  bool standby_ = false;
+  // The minute of a standby's last pass, for the running programs' minutes.
+  int standby_minute_ = -1;
   ServiceNotifier notifier_;
   std::string status_sent_;
   // The watchdog interval systemd holds the service to, in microseconds.

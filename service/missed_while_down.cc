@@ -8,11 +8,23 @@
 namespace vx {
 MissedWhileDown::MissedWhileDown(const std::string& home, HiveSet* hives, RunRecorder* runs,
                                  LocalDateTime now)
-    : runs_(runs) {
+    : runs_(runs), reason_("service not running") {
   std::optional<int64_t> alive = runs->last_alive();
+  if (alive) CopyFrom(home, hives, *alive, now);
+}
+
+MissedWhileDown::MissedWhileDown(const std::string& home, HiveSet* hives, RunRecorder* runs,
+                                 int64_t from_ms, LocalDateTime now,
+                                 std::set<std::pair<std::string, int64_t>> claimed)
+    : runs_(runs), reason_("takeover"), claimed_(std::move(claimed)) {
+  CopyFrom(home, hives, from_ms, now);
+}
+
+void MissedWhileDown::CopyFrom(const std::string& home, HiveSet* hives, int64_t from_ms,
+                               LocalDateTime now) {
   int64_t now_ms = WallMilliseconds(now);
-  if (!alive || *alive >= now_ms) return;
-  int64_t from_ms = std::max(*alive, now_ms - kMostSeconds * 1000);
+  if (from_ms >= now_ms) return;
+  from_ms = std::max(from_ms, now_ms - kMostSeconds * 1000);
   std::string error;
   copy_ = PlanCopy::Make(home, hives, &error);
   from_ = FromWallMilliseconds(from_ms);
@@ -28,11 +40,13 @@ void MissedWhileDown::Begin() {
     PlanOnCopy(*copy_, from_, seconds_, &starts);
     std::vector<RunRow> missed;
     for (const PlannedStart& start : starts) {
+      int64_t due_ms = WallMilliseconds(start.at) - start.at.millisecond;
+      if (claimed_.contains({start.job, due_ms})) continue;
       missed.push_back(RunRow{.job = start.job,
                               .trigger = start.why,
-                              .due_ms = WallMilliseconds(start.at) - start.at.millisecond,
+                              .due_ms = due_ms,
                               .result = "missed",
-                              .reason = "service not running"});
+                              .reason = reason_});
     }
     copy_.reset();
     runs_->Deliver(std::move(missed));

@@ -7,7 +7,9 @@
 #include "platform/ascii.h"
 #include "platform/command_line.h"
 #include "platform/file_info.h"
+#include "platform/iso_time.h"
 #include "platform/shell_link.h"
+#include "platform/tick_timer.h"
 #include "scheduling/recorded_start.h"
 #include "store/brell_reg_ini_file.h"
 #include "store/store_pass.h"
@@ -95,13 +97,14 @@ std::string DirectoryPart(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_directory) {
-  TList& record = context.table[slot];
+bool LaunchProgram(ServiceContext& context, const JobRun& run) {
+  TList& record = context.table[run.slot];
   const std::string& job = record.JobName;
   TBrellRegIniFile store(context.source, context.JobGroupKey());
   Command command;
-  command.start_directory = start_directory;
+  command.start_directory = run.start_directory;
   ProcessStart request;
+  request.environment = {"VX_DUE_TIME=" + IsoTimeText(FromWallMilliseconds(run.due_ms))};
   switch (ReadValue(store, job, values::kWinType)) {
     case 0:
       switch (ReadValue(store, job, values::kWinAppearance)) {

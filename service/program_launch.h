@@ -3,12 +3,15 @@
 
 #include <string>
 
+#include "runtime/job_handler.h"
 #include "runtime/service_context.h"
 
 namespace vx {
 
-// Starts the program of the program job in `slot`, with `start_directory`
-// chosen by the job loop (a shortcut's own working directory wins). Launch
+// Starts the program of the program job in `run.slot`, with
+// `run.start_directory` chosen by the job loop (a shortcut's own working
+// directory wins). The program finds the due time its run stands for in
+// VX_DUE_TIME ("2002-04-15T10:30:00", the service's local time). Launch
 // methods (iWinApp): 0 the command split into arguments by shell quoting rules
 // and looked up on PATH, never given to a shell; 1 the whole command as the
 // program's path; 2 "shell open": an executable file is run, anything else is
@@ -17,7 +20,7 @@ namespace vx {
 // failure line, and on success the process into
 // the record. Returns whether the program was started; the follow-up (state,
 // running count, retries) is the job loop's.
-bool LaunchProgram(ServiceContext& context, int slot, const std::string& start_directory);
+bool LaunchProgram(ServiceContext& context, const JobRun& run);
 
 // The folder part of a path, ending in "/" ("" when there is none): the
 // default start directory of a program.

@@ -32,6 +32,9 @@ constexpr OptionRow kOptions[] = {
     {"--exec-path", "PATH", &ServiceOptions::exec_path, nullptr,
      "The program the unit written by /INSTALL starts (default: this vxsvc); for package "
      "builds."},
+    {"--host-name", "NAME", &ServiceOptions::host_name, nullptr,
+     "The name this service goes by among the services of its job group when the home's "
+     "store.conf keeps the store on a PostgreSQL server (default: the machine's name)."},
     {"--help", "", nullptr, &ServiceOptions::help, "Print this help and exit."},
     {"--version", "", nullptr, &ServiceOptions::version, "Print the version and exit."},
     {"--man", "", nullptr, &ServiceOptions::man,
@@ -39,7 +42,8 @@ constexpr OptionRow kOptions[] = {
 };
 
 constexpr std::string_view kSynopsis =
-    "vxsvc [--home DIR] [/INSTALL | /UNINSTALL] [/SILENT] [--unit-dir DIR] [--exec-path PATH]";
+    "vxsvc [--home DIR] [--host-name NAME] [/INSTALL | /UNINSTALL] [/SILENT] [--unit-dir DIR] "
+    "[--exec-path PATH]";
 
 // A switch matches with "/" or "-" (or "--") and in any letter case.
 bool MatchesSwitch(std::string_view arg, std::string_view name) {

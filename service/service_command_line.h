@@ -16,6 +16,8 @@ struct ServiceOptions {
   // The program the unit starts; empty: the running vxsvc itself. A package
   // build writes the unit for the installed path with it.
   std::string exec_path;
+  // How this service is named among its job group's (default: the machine's name).
+  std::string host_name;
   bool install = false;
   bool uninstall = false;
   bool silent = false;

@@ -10,19 +10,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/core_dump_guard.h"
 #include "platform/hive_set.h"
 #include "platform/home_dir.h"
+#include "platform/host_name.h"
 #include "platform/posix_process_launcher.h"
 #include "platform/service_notifier.h"
 #include "platform/stop_signals.h"
+#include "platform/store_config.h"
 #include "platform/systemd_unit.h"
 #include "platform/tick_timer.h"
 #include "runtime/run_recorder.h"
+#include "service/leadership.h"
 #include "service/mainform.h"
 #include "service/missed_while_down.h"
 #include "service/service_command_line.h"
@@ -62,6 +67,11 @@ int Run(const ServiceOptions& options) {
     std::fprintf(stderr, "vxsvc: cannot use home %s\n", error.c_str());
     return 1;
   }
+  StoreConfig store_config;
+  if (!ReadStoreConfig(home, &store_config, &error)) {
+    std::fprintf(stderr, "vxsvc: %s\n", error.c_str());
+    return 1;
+  }
   SystemClock clock;
   HiveSet hives(home);
   PosixProcessLauncher launcher;
@@ -76,7 +86,28 @@ int Run(const ServiceOptions& options) {
     std::fprintf(stderr, "vxsvc: no history of runs: %s\n", error.c_str());
   }
   std::optional<MissedWhileDown> missed;
-  if (recording) missed.emplace(home, &hives, &runs, clock.Now());
+  // Services of one job group on a PostgreSQL store: one leads, the others
+  // stand by; what was missed is looked for at each takeover instead.
+  std::optional<Leadership> leadership;
+  if (store_config.backend == StoreConfig::Backend::kPostgresql) {
+    leadership.emplace(store_config, options.host_name.empty() ? HostName() : options.host_name);
+    service.set_leadership(&*leadership, [&](const Takeover& taken) {
+      if (!recording || !taken.previous_alive_ms) return;
+      std::set<std::pair<std::string, int64_t>> claimed;
+      int64_t now_ms = WallMilliseconds(clock.Now());
+      if (!leadership->ledger().Claimed(*taken.previous_alive_ms, now_ms, &claimed)) {
+        std::fprintf(stderr, "vxsvc: the run ledger could not be read: %s\n",
+                     leadership->ledger().last_error().c_str());
+        return;
+      }
+      missed.reset();
+      missed.emplace(home, &hives, &runs, *taken.previous_alive_ms, clock.Now(),
+                     std::move(claimed));
+      missed->Begin();
+    });
+  } else if (recording) {
+    missed.emplace(home, &hives, &runs, clock.Now());
+  }
   service.Start();
   if (missed) missed->Begin();
   TickTimer timer(&clock);
