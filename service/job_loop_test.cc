@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/run_history_database.h"
+#include "platform/tick_timer.h"
 #include "runtime/run_recorder.h"
 #include "service/mainform.h"
 #include "testing/fake_clock.h"
@@ -100,6 +101,39 @@ TEST_F(JobLoopTest, FixedTimeWithAndWithoutSeconds) {
   EXPECT_EQ(fixture_.Get("TimedJobs\\AnySecond", "sLastEndTime"), "10:30:01 am");
   EXPECT_EQ(fixture_.Get("TimedJobs\\AnySecond", "bLastStartStatus"), "1");
   EXPECT_EQ(fixture_.Get("TimedJobs\\AnySecond", "sLastStartTime"), "10:30:00 am");
+}
+
+TEST_F(JobLoopTest, TheStartGateDecidesEachStartAndTheProgramLearnsItsDueTime) {
+  fixture_.AddJob("Fixed",
+                  {{"iHour", "10"}, {"iMin", "30"}, {"iSec", "5"}, {"sProgram", "/bin/a"}});
+  fixture_.AddJob("Taken",
+                  {{"iHour", "10"}, {"iMin", "30"}, {"iSec", "5"}, {"sProgram", "/bin/b"}});
+  Start();
+  std::vector<std::pair<std::string, std::optional<int64_t>>> asked;
+  service_->context().start_gate = [&](const std::string& job, std::optional<int64_t> due_ms) {
+    asked.emplace_back(job, due_ms);
+    return job != "Taken";
+  };
+  ProcessHandle first = launcher_.ExpectStart();
+  RunUntil(At(2002, 4, 15, 10, 30, 8));
+  int64_t due = WallMilliseconds(At(2002, 4, 15, 10, 30, 5));
+  EXPECT_THAT(asked, ElementsAre(std::pair<std::string, std::optional<int64_t>>{"Fixed", due},
+                                 std::pair<std::string, std::optional<int64_t>>{"Taken", due}))
+      << "each due time asked for once";
+  ASSERT_EQ(launcher_.starts().size(), 1u) << "another service started Taken";
+  EXPECT_THAT(launcher_.starts()[0].environment, ElementsAre("VX_DUE_TIME=2002-04-15T10:30:05"));
+  EXPECT_EQ(fixture_.Get("TimedJobs\\Taken", "sLastStartTime"), "<missing>");
+
+  // A start request stands for no due time.
+  launcher_.Exit(first, 0);
+  RunUntil(At(2002, 4, 15, 10, 30, 10));
+  asked.clear();
+  Record("Fixed").RunNow = true;
+  launcher_.ExpectStart();
+  RunUntil(At(2002, 4, 15, 10, 30, 11));
+  EXPECT_THAT(asked,
+              ElementsAre(std::pair<std::string, std::optional<int64_t>>{"Fixed", std::nullopt}));
+  EXPECT_EQ(launcher_.starts().size(), 2u);
 }
 
 TEST_F(JobLoopTest, TerminationAtATimeComparesEachPartOnItsOwn) {
