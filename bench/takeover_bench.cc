@@ -45,6 +45,8 @@ int Main(int argc, char** argv) {
     return 2;
   }
   int rounds = argc > 2 ? std::atoi(argv[2]) : 50;
+  // Each figure shows as it is known, also when the output is a file.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::string why;
   bool missing = false;
   PostgresServer* server = SharedPostgresServer(&why, &missing);

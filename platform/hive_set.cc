@@ -52,10 +52,12 @@ bool HiveSet::CopyToFile(Hive hive, const std::string& file) {
     if (::access(FileOf(hive).c_str(), F_OK) != 0) return true;
     return CopyHiveFile(FileOf(hive), file, &last_error_);
   }
-  // The two hives every home has must be there; the others may be missing.
+  // A hive the database does not hold is not copied, as a hive file that is
+  // not there; a database that cannot be read is a failure for the two hives
+  // every home has.
   bool always = hive == Hive::kLocalMachine || hive == Hive::kCurrentUser;
   std::unique_ptr<HiveBackend> from = OpenHiveBackend(*config, home_, hive, false, &last_error_);
-  if (from == nullptr) return !always;
+  if (from == nullptr) return !always || last_error_.ends_with(kNoSuchHive);
   std::unique_ptr<HiveBackend> into = OpenSqliteHive(file, true, &last_error_);
   HiveCount count;
   return into != nullptr && CopyHive(from.get(), into.get(), false, &count, &last_error_);

@@ -161,7 +161,7 @@ bool PostgresHiveBackend::Setup(bool create) {
       Run("SELECT 1 FROM vx_hive_keys WHERE hive = $1 AND lpath = ''::bytea", {Text(hive_)});
   if (root == nullptr) return false;
   if (PQntuples(root.get()) == 0) {
-    last_error_ = "no such hive";
+    last_error_ = kNoSuchHive;
     return false;
   }
   return true;

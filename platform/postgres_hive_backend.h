@@ -34,6 +34,10 @@ std::unique_ptr<HiveBackend> OpenPostgresHive(const std::string& connection,
                                               const std::string& hive, bool create,
                                               std::string* error);
 
+// The error of OpenPostgresHive (without `create`) for a hive the database
+// does not hold.
+inline constexpr char kNoSuchHive[] = "no such hive";
+
 // Whether the connection string or URI carries a password; true as well, with
 // libpq's reason in `why`, when it cannot be read at all.
 bool ConnectionHoldsPassword(const std::string& connection, std::string* why);

@@ -17,12 +17,7 @@ using Claim = RunLedger::Claim;
 
 class RunLedgerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    VX_NEED_POSTGRES_SERVER(server_);
-    std::string error;
-    database_ = server_->NewDatabase(&error);
-    ASSERT_NE(database_, "") << error;
-  }
+  void SetUp() override { VX_NEED_POSTGRES_DATABASE(server_, database_); }
   RunLedger Make(const std::string& group) {
     return RunLedger(server_->ConnectionString(database_), "", group);
   }

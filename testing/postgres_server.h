@@ -77,4 +77,13 @@ PostgresServer* SharedPostgresServer(std::string* why, bool* missing);
     ASSERT_NE((server), nullptr) << vx_why;                        \
   } while (false)
 
+// The same, and sets `database` to a fresh database of that server.
+#define VX_NEED_POSTGRES_DATABASE(server, database) \
+  do {                                              \
+    VX_NEED_POSTGRES_SERVER(server);                \
+    std::string vx_error;                           \
+    (database) = (server)->NewDatabase(&vx_error);  \
+    ASSERT_NE((database), "") << vx_error;          \
+  } while (false)
+
 #endif  // VANTORIX_TESTING_POSTGRES_SERVER_H_

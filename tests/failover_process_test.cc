@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "logs/run_paths.h"
 #include "platform/clock.h"
 #include "platform/hive_set.h"
 #include "platform/iso_time.h"
 #include "platform/leader_lock.h"
+#include "platform/run_history_database.h"
 #include "platform/tick_timer.h"
 #include "store/brell_reg_ini_file.h"
 #include "testing/child_process.h"
@@ -54,12 +56,7 @@ int64_t DueMs(const std::string& text) {
 // A group of services on a fresh database of the test's server.
 class GroupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    VX_NEED_POSTGRES_SERVER(server_);
-    std::string error;
-    database_ = server_->NewDatabase(&error);
-    ASSERT_NE(database_, "") << error;
-  }
+  void SetUp() override { VX_NEED_POSTGRES_DATABASE(server_, database_); }
   void MakeGroup(int count) {
     group_ = std::make_unique<ServiceGroup>(server_, database_, count, VXSVC_PATH);
     ASSERT_TRUE(group_->ok()) << group_->error();
@@ -191,8 +188,28 @@ TEST_F(GroupTest, KilledOrStoppedLeadersHandOverWithoutAnyDueTimeTwiceOrLostOuts
     EXPECT_TRUE(in_window(from + 2'000, to - 3'000))
         << "Every2 " << every[n - 1] << " to " << every[n];
   }
-  std::printf("%zu takeovers; %d due times missed inside them, %d caught up late\n", windows.size(),
-              missed, started_inside);
+  // The new leaders' histories: the due times of the gaps that nobody
+  // started are missed by "takeover"; a listed time that was started is not
+  // among them (the ledger showed it claimed).
+  int takeover_rows = 0;
+  for (int i = 0; i < group_->size(); ++i) {
+    std::string error;
+    std::unique_ptr<RunHistoryDatabase> history =
+        RunHistoryDatabase::Open(RunHistoryPath(group_->Home(i)), false, &error);
+    ASSERT_NE(history, nullptr) << error;
+    for (const RunRow& row : history->Missed(0, 10'000)) {
+      EXPECT_EQ(row.reason, "takeover") << row.job << " " << row.due_ms;
+      takeover_rows += row.reason == "takeover" ? 1 : 0;
+      if (row.job == "Listed") {
+        EXPECT_FALSE(started("Listed", row.due_ms))
+            << "missed and started: " << IsoTimeText(FromWallMilliseconds(row.due_ms));
+      }
+    }
+  }
+  EXPECT_GT(takeover_rows, 0);
+  std::printf(
+      "%zu takeovers; %d due times missed inside them, %d inside them started all the same\n",
+      windows.size() - 1, missed, started_inside);
 }
 
 TEST_F(GroupTest, AStandbyStartsNothingAndAnswersTheMailboxWithStandby) {
