@@ -117,4 +117,15 @@ bool ReadMembers(PGconn* conn, const std::string& job_group, std::vector<Cluster
   return true;
 }
 
+bool ReadStoreMembers(const StoreConfig& config, const std::string& job_group,
+                      std::vector<ClusterMember>* members, std::string* error) {
+  // A server that does not answer must not hang a status page for long.
+  PGconn* conn = PgConnect(config.connection, config.password_file, "vantorix-status",
+                           {{"connect_timeout", "3"}}, error);
+  if (conn == nullptr) return false;
+  bool read = ReadMembers(conn, job_group, members, error);
+  PQfinish(conn);
+  return read;
+}
+
 }  // namespace vx

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/store_config.h"
+
 struct pg_conn;
 typedef struct pg_conn PGconn;
 
@@ -44,6 +46,12 @@ bool AnnounceMember(PGconn* conn, const std::string& job_group, const ClusterMem
 // member has announced itself yet. Call outside a transaction of `conn`.
 bool ReadMembers(PGconn* conn, const std::string& job_group, std::vector<ClusterMember>* members,
                  std::string* error);
+
+// ReadMembers on a connection of its own to the database `config` names,
+// closed again before it returns: for vxctl and the console, which look now
+// and then.
+bool ReadStoreMembers(const StoreConfig& config, const std::string& job_group,
+                      std::vector<ClusterMember>* members, std::string* error);
 
 }  // namespace vx
 
