@@ -13,19 +13,16 @@
 #include "console/metrics_text.h"
 #include "console/password_file.h"
 #include "logs/run_paths.h"
-#include "platform/cluster_members.h"
 #include "platform/home_dir.h"
 #include "platform/host_name.h"
-#include "platform/postgres_connection.h"
 #include "platform/process_identity.h"
 #include "platform/replace_file.h"
 #include "platform/run_history_database.h"
-#include "platform/store_config.h"
 #include "platform/tick_timer.h"
 #include "store/value_catalogue.h"
 #include "testing/child_process.h"
 #include "testing/fake_clock.h"
-#include "testing/postgres_server.h"
+#include "testing/shared_store_home.h"
 #include "testing/store_fixture.h"
 #include "testing/temp_dir.h"
 #include "testing/test_name.h"
@@ -178,25 +175,15 @@ TEST_F(ConsoleServerTest, AHomeOnASharedStoreShowsEveryMemberOfTheGroup) {
   PostgresServer* server = nullptr;
   VX_NEED_POSTGRES_SERVER(server);
   std::string error;
-  std::string database = server->NewDatabase(&error);
-  ASSERT_FALSE(database.empty()) << error;
-  StoreConfig config{StoreConfig::Backend::kPostgresql, server->Uri(database),
-                     server->password_file()};
-  ASSERT_TRUE(WriteStoreConfig(store_.home(), config, &error)) << error;
-  PGconn* conn = PgConnect(server->ConnectionString(database), "", "test", {}, &error);
-  ASSERT_NE(conn, nullptr) << error;
-  ClusterMember active{.host = "beta", .pid = 20, .role = "active", .epoch = 2};
-  ClusterMember standby{.host = HostName(), .pid = 10, .role = "standby", .epoch = 2};
-  ClusterMember gone{.host = "gamma", .pid = 30, .role = "active", .epoch = 1};
-  for (const ClusterMember& member : {active, standby, gone}) {
-    EXPECT_TRUE(AnnounceMember(conn, "Default", member, &error)) << error;
-  }
-  PQfinish(conn);
-  ASSERT_TRUE(
-      server->Run("UPDATE vx_cluster_members SET seen = now() - interval '1 minute' "
-                  "WHERE host = 'gamma'",
-                  &error, database))
+  SharedStoreHome shared;
+  ASSERT_TRUE(shared.Make(server, store_.home(), &error)) << error;
+  ASSERT_TRUE(shared.Announce("Default",
+                              {{.host = "beta", .pid = 20, .role = "active", .epoch = 2},
+                               {.host = HostName(), .pid = 10, .role = "standby", .epoch = 2},
+                               {.host = "gamma", .pid = 30, .role = "active", .epoch = 1}},
+                              &error))
       << error;
+  ASSERT_TRUE(shared.Silence("gamma", "1 minute", &error)) << error;
 
   LogIn();
   httplib::Result jobs = Get("/api/jobs");

@@ -5,10 +5,8 @@
 
 #include <sstream>
 
-#include "platform/cluster_members.h"
-#include "platform/postgres_connection.h"
 #include "platform/store_config.h"
-#include "testing/postgres_server.h"
+#include "testing/shared_store_home.h"
 #include "testing/temp_dir.h"
 
 namespace vx {
@@ -46,39 +44,28 @@ TEST(ServiceHostsTest, AHomeOfItsOwnShowsThisMachineAloneActiveWhileItsServiceRu
 class SharedHostsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    VX_NEED_POSTGRES_SERVER(server_);
+    PostgresServer* server = nullptr;
+    VX_NEED_POSTGRES_SERVER(server);
     std::string error;
-    database_ = server_->NewDatabase(&error);
-    ASSERT_FALSE(database_.empty()) << error;
-    StoreConfig config{StoreConfig::Backend::kPostgresql, server_->Uri(database_),
-                       server_->password_file()};
-    ASSERT_TRUE(WriteStoreConfig(home_.path(), config, &error)) << error;
-  }
-  void Announce(const ClusterMember& member) {
-    std::string error;
-    PGconn* conn = PgConnect(server_->ConnectionString(database_), "", "test", {}, &error);
-    ASSERT_NE(conn, nullptr) << error;
-    EXPECT_TRUE(AnnounceMember(conn, "Default", member, &error)) << error;
-    PQfinish(conn);
+    ASSERT_TRUE(shared_.Make(server, home_.path(), &error)) << error;
   }
 
-  PostgresServer* server_ = nullptr;
-  std::string database_;
   TempDir home_;
+  SharedStoreHome shared_;
 };
 
 TEST_F(SharedHostsTest, EveryMemberShowsWithTheActiveFirstAndTheGoneLast) {
   EXPECT_EQ(Lines(ReadServiceHosts(home_.path(), "Default", false, "beta")),
             "hosts: none has announced itself yet\n");
-  Announce({.host = "gamma", .pid = 30, .role = "active", .epoch = 3});
-  Announce({.host = "alpha", .pid = 10, .role = "standby", .epoch = 4});
-  Announce({.host = "beta", .pid = 20, .role = "active", .epoch = 4});
   std::string error;
-  // gamma stopped announcing itself half a minute ago.
-  ASSERT_TRUE(server_->Run("UPDATE vx_cluster_members SET seen = now() - interval '30 seconds' "
-                           "WHERE host = 'gamma'",
-                           &error, database_))
+  ASSERT_TRUE(shared_.Announce("Default",
+                               {{.host = "gamma", .pid = 30, .role = "active", .epoch = 3},
+                                {.host = "alpha", .pid = 10, .role = "standby", .epoch = 4},
+                                {.host = "beta", .pid = 20, .role = "active", .epoch = 4}},
+                               &error))
       << error;
+  // gamma stopped announcing itself half a minute ago.
+  ASSERT_TRUE(shared_.Silence("gamma", "30 seconds", &error)) << error;
 
   // Whether the local service runs does not matter on a shared store: the table says.
   ServiceHosts hosts = ReadServiceHosts(home_.path(), "Default", false, "beta");
@@ -118,7 +105,7 @@ TEST_F(SharedHostsTest, EveryMemberShowsWithTheActiveFirstAndTheGoneLast) {
 TEST_F(SharedHostsTest, AServerThatDoesNotAnswerIsSaid) {
   // Port 1 of this machine: nothing listens there.
   StoreConfig config{StoreConfig::Backend::kPostgresql, "postgresql://vantorix@127.0.0.1:1/none",
-                     server_->password_file()};
+                     ""};
   std::string error;
   ASSERT_TRUE(WriteStoreConfig(home_.path(), config, &error)) << error;
   ServiceHosts hosts = ReadServiceHosts(home_.path(), "Default", true, "beta");

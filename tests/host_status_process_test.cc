@@ -8,11 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/cluster_members.h"
-#include "platform/postgres_connection.h"
-#include "platform/store_config.h"
 #include "testing/child_process.h"
-#include "testing/postgres_server.h"
+#include "testing/shared_store_home.h"
 #include "testing/temp_dir.h"
 #include "tests/run_vxctl.h"
 
@@ -53,27 +50,16 @@ TEST(HostStatusProcessTest, ASharedStoreShowsEveryMemberOfTheGroup) {
   PostgresServer* server = nullptr;
   VX_NEED_POSTGRES_SERVER(server);
   std::string error;
-  std::string database = server->NewDatabase(&error);
-  ASSERT_FALSE(database.empty()) << error;
   TempDir home;
-  StoreConfig config{StoreConfig::Backend::kPostgresql, server->Uri(database),
-                     server->password_file()};
-  ASSERT_TRUE(WriteStoreConfig(home.path(), config, &error)) << error;
-  PGconn* conn = PgConnect(server->ConnectionString(database), "", "test", {}, &error);
-  ASSERT_NE(conn, nullptr) << error;
-  for (const ClusterMember& member : {
-           ClusterMember{.host = "north", .pid = 101, .role = "active", .epoch = 5},
-           ClusterMember{.host = "south", .pid = 102, .role = "standby", .epoch = 5},
-           ClusterMember{.host = "west", .pid = 103, .role = "standby", .epoch = 4},
-       }) {
-    EXPECT_TRUE(AnnounceMember(conn, "Default", member, &error)) << error;
-  }
-  PQfinish(conn);
-  ASSERT_TRUE(
-      server->Run("UPDATE vx_cluster_members SET seen = now() - interval '20 seconds' "
-                  "WHERE host = 'west'",
-                  &error, database))
+  SharedStoreHome shared;
+  ASSERT_TRUE(shared.Make(server, home.path(), &error)) << error;
+  ASSERT_TRUE(shared.Announce("Default",
+                              {{.host = "north", .pid = 101, .role = "active", .epoch = 5},
+                               {.host = "south", .pid = 102, .role = "standby", .epoch = 5},
+                               {.host = "west", .pid = 103, .role = "standby", .epoch = 4}},
+                              &error))
       << error;
+  ASSERT_TRUE(shared.Silence("west", "20 seconds", &error)) << error;
 
   std::string text = StatusOf(home.path());
   const std::string kTime = "[0-9-]{10} [0-9:]{8} [ap]m";
