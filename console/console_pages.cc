@@ -21,14 +21,14 @@ const char kNav[] = R"(<header><span class="brand">Vantorix</span>
 
 const char kDashboard[] = R"(<main>
 <section id="service" class="panel"><h2>Service</h2><dl id="service-values"></dl></section>
-<section class="panel"><h2>Hosts</h2>
-<table id="hosts"><thead><tr><th>Host</th><th>Role</th><th>Epoch</th><th>Since</th>
-<th>Last seen</th></tr></thead><tbody></tbody></table>
-<p id="hosts-note" class="muted"></p></section>
 <section class="panel"><h2>Jobs <span id="now" class="muted"></span></h2>
 <table id="jobs"><thead><tr><th>Job</th><th>Runs</th><th>Status</th><th>Hold</th><th>Last start</th>
 <th>Last end</th><th>Last result</th><th>Next start</th></tr></thead><tbody></tbody></table>
 <p id="jobs-note" class="muted"></p></section>
+<section class="panel"><h2>Hosts</h2>
+<table id="hosts"><thead><tr><th>Host</th><th>Role</th><th>Epoch</th><th>Since</th>
+<th>Last seen</th></tr></thead><tbody></tbody></table>
+<p id="hosts-note" class="muted"></p></section>
 </main>
 )";
 
