@@ -6,11 +6,12 @@ Usage: browser_test.py VXSVC VXCTL DEMO_REG SCREENSHOT_DIR
 Seeds a home of its own from the demo job, runs the service and `vxctl serve` on a
 free port of 127.0.0.1, then as an administrator would: logs in, waits for the demo
 job's runs to appear, holds and releases it, lengthens its interval and sees its
-next start move; then adds a job whose name is markup and sees it as text. Saves
+next start move, and sees this machine as the active host; then adds a job whose name is markup and sees it as text. Saves
 console-dashboard.png and console-job.png in SCREENSHOT_DIR.
 """
 import datetime
 import os
+import socket
 import subprocess
 import sys
 import tempfile
@@ -110,6 +111,11 @@ def run(driver, url, home):
     cells = wait.until(lambda d: (c := demo_cells(d)) and c[4] not in ("", "-") and c[6] and c)
     assert cells[6] == "succeeded", cells
     print("dashboard: Demo last start", cells[4], "result", cells[6])
+    # A home of its own: this machine alone, its running service the active one.
+    hosts = driver.execute_script(
+        "return [...document.querySelectorAll('#hosts tbody tr')]"
+        ".map(r => [...r.children].map(c => c.textContent))")
+    assert hosts == [[socket.gethostname() + " (this machine)", "active", "-", "-", "-"]], hosts
     driver.save_screenshot(os.path.join(SHOTS, "console-dashboard.png"))
 
     click_link("Demo")

@@ -12,6 +12,7 @@
 #include "ctl/key_path.h"
 #include "ctl/mailbox_client.h"
 #include "ctl/reg_commands.h"
+#include "ctl/service_hosts.h"
 #include "jobs/system/text_file_lines.h"
 #include "logs/date_text.h"
 #include "logs/log_paths.h"
@@ -128,6 +129,8 @@ ApiReply ConsoleApi::Overview() {
                      {"interface", status.interface_on},
                      {"suspended", status.suspended},
                      {"interfaceNote", status.interface_on ? "" : kInterfaceOff}}},
+                   {"hosts", HostsJson(status.hosts)},
+                   {"hostsError", status.hosts.error},
                    {"jobs", jobs}}};
 }
 
@@ -142,6 +145,10 @@ std::string ConsoleApi::Metrics() {
   metrics.up = ServiceRuns(root);
   metrics.suspended = status.suspended;
   metrics.last_start = UnixSeconds(status.last_start);
+  // A member gone does nothing; its series ends rather than reading 0 for ever.
+  for (const HostStatus& host : status.hosts.hosts) {
+    if (!host.gone) metrics.leaders.emplace_back(host.host, LeadsGroup(host));
+  }
   std::string error;
   if (auto history = RunHistoryDatabase::Open(RunHistoryPath(home_), false, &error)) {
     metrics.run_totals = history->Totals();

@@ -25,6 +25,10 @@ const char kDashboard[] = R"(<main>
 <table id="jobs"><thead><tr><th>Job</th><th>Runs</th><th>Status</th><th>Hold</th><th>Last start</th>
 <th>Last end</th><th>Last result</th><th>Next start</th></tr></thead><tbody></tbody></table>
 <p id="jobs-note" class="muted"></p></section>
+<section class="panel"><h2>Hosts</h2>
+<table id="hosts"><thead><tr><th>Host</th><th>Role</th><th>Epoch</th><th>Since</th>
+<th>Last seen</th></tr></thead><tbody></tbody></table>
+<p id="hosts-note" class="muted"></p></section>
 </main>
 )";
 
@@ -112,7 +116,7 @@ th,td{text-align:left;padding:.35em .6em;border-bottom:1px solid #e6e8ec;vertica
 th{background:#f0f2f5;font-weight:600}dl{display:grid;grid-template-columns:max-content auto;gap:.2em 1.2em;margin:0}
 dt{color:#5a6270}dd{margin:0}.muted{color:#6b7280;font-weight:400;font-size:.9em}
 .ok{color:#0a7a2f}.failed,.error{color:#b42318}.held{color:#9a6700;font-weight:600}
-.active{color:#1d4ed8;font-weight:600}tr.not-today td{color:#9aa1ab}pre.log{background:#111827;color:#e5e7eb;padding:.8em;
+.active{color:#1d4ed8;font-weight:600}tr.not-today td,tr.gone td{color:#9aa1ab}pre.log{background:#111827;color:#e5e7eb;padding:.8em;
 max-height:28em;overflow:auto;white-space:pre-wrap;word-break:break-all;font-size:12px}
 fieldset{border:1px solid #e6e8ec;border-radius:4px;margin:0 0 .8em}legend{font-weight:600}
 .value{display:grid;grid-template-columns:14em 16em auto;gap:.6em;align-items:start;padding:.2em 0}
@@ -201,10 +205,36 @@ function showService(service, now) {
   document.getElementById('now').textContent = 'as of ' + now;
 }
 
+function lastSeenText(host) {
+  if (host.lastSeenMs === null) return '';
+  const ago = (host.lastSeenMs / 1000).toFixed(1) + ' s ago';
+  return host.gone ? 'gone, last seen ' + ago : ago;
+}
+
+function showHosts(hosts, error) {
+  const rows = document.querySelector('#hosts tbody');
+  rows.replaceChildren();
+  for (const host of hosts) {
+    const row = el('tr');
+    row.dataset.host = host.host;
+    const shared = host.lastSeenMs !== null;
+    row.append(el('td', host.own ? host.host + ' (this machine)' : host.host),
+               el('td', host.role, host.gone ? '' : host.role === 'active' ? 'ok' : ''),
+               el('td', shared ? String(host.epoch) : '-'), el('td', host.since || '-'),
+               el('td', lastSeenText(host) || '-', host.gone ? 'failed' : ''));
+    if (host.gone) row.className = 'gone';
+    rows.append(row);
+  }
+  document.getElementById('hosts-note').textContent =
+      error ? 'The hosts were not read: ' + error
+            : hosts.length === 0 ? 'No host has announced itself yet.' : '';
+}
+
 function dashboard() {
   every(2000, async () => {
     const data = await api('/api/jobs');
     showService(data.service, data.now);
+    showHosts(data.hosts, data.hostsError);
     const rows = document.querySelector('#jobs tbody');
     rows.replaceChildren();
     for (const job of data.jobs) {

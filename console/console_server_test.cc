@@ -10,15 +10,19 @@
 #include <atomic>
 #include <thread>
 
+#include "console/metrics_text.h"
 #include "console/password_file.h"
 #include "logs/run_paths.h"
 #include "platform/home_dir.h"
+#include "platform/host_name.h"
+#include "platform/process_identity.h"
 #include "platform/replace_file.h"
 #include "platform/run_history_database.h"
 #include "platform/tick_timer.h"
 #include "store/value_catalogue.h"
 #include "testing/child_process.h"
 #include "testing/fake_clock.h"
+#include "testing/shared_store_home.h"
 #include "testing/store_fixture.h"
 #include "testing/temp_dir.h"
 #include "testing/test_name.h"
@@ -141,6 +145,70 @@ TEST_F(ConsoleServerTest, ASuspensionIsShownOnlyWhileTheServiceRuns) {
                                          (c.suspended ? "1" : "0") + "\n"))
         << c.active;
   }
+}
+
+TEST_F(ConsoleServerTest, AHomeOfItsOwnShowsThisMachineLeadingWhileItsServiceRuns) {
+  LogIn();
+  std::string leader = "vantorix_leader{host=\"" + PrometheusLabelValue(HostName()) + "\"} ";
+  struct Case {
+    const char* process;
+    const char* role;
+    const char* sample;
+  } cases[] = {{"", "stopped", "0\n"}, {"own", "active", "1\n"}};
+  for (const Case& c : cases) {
+    std::string process = c.process[0] != '\0' ? OwnProcessIdentity() : "";
+    store_.Set("NT Service", {{"bServiceActive", "1"}, {"sServiceProcess", process}});
+    httplib::Result jobs = Get("/api/jobs");
+    ASSERT_TRUE(jobs);
+    nlohmann::json hosts = nlohmann::json::parse(jobs->body)["hosts"];
+    ASSERT_EQ(hosts.size(), 1u) << jobs->body;
+    EXPECT_EQ(hosts[0]["host"], HostName());
+    EXPECT_EQ(hosts[0]["role"], c.role);
+    EXPECT_EQ(hosts[0]["own"], true);
+    httplib::Result metrics = Client().Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_THAT(metrics->body, HasSubstr(leader + c.sample)) << c.role;
+  }
+}
+
+TEST_F(ConsoleServerTest, AHomeOnASharedStoreShowsEveryMemberOfTheGroup) {
+  PostgresServer* server = nullptr;
+  VX_NEED_POSTGRES_SERVER(server);
+  std::string error;
+  SharedStoreHome shared;
+  ASSERT_TRUE(shared.Make(server, store_.home(), &error)) << error;
+  ASSERT_TRUE(shared.Announce("Default",
+                              {{.host = "beta", .pid = 20, .role = "active", .epoch = 2},
+                               {.host = HostName(), .pid = 10, .role = "standby", .epoch = 2},
+                               {.host = "gamma", .pid = 30, .role = "active", .epoch = 1}},
+                              &error))
+      << error;
+  ASSERT_TRUE(shared.Silence("gamma", "1 minute", &error)) << error;
+
+  LogIn();
+  httplib::Result jobs = Get("/api/jobs");
+  ASSERT_TRUE(jobs);
+  nlohmann::json answer = nlohmann::json::parse(jobs->body);
+  EXPECT_EQ(answer["hostsError"], "");
+  nlohmann::json hosts = answer["hosts"];
+  ASSERT_EQ(hosts.size(), 3u) << jobs->body;
+  EXPECT_EQ(hosts[0]["host"], "beta");
+  EXPECT_EQ(hosts[0]["role"], "active");
+  EXPECT_EQ(hosts[0]["own"], false);
+  EXPECT_EQ(hosts[1]["host"], HostName());
+  EXPECT_EQ(hosts[1]["role"], "standby");
+  EXPECT_EQ(hosts[1]["own"], true);
+  EXPECT_EQ(hosts[1]["epoch"], 2);
+  EXPECT_EQ(hosts[2]["host"], "gamma");
+  EXPECT_EQ(hosts[2]["gone"], true);
+  EXPECT_GE(hosts[2]["lastSeenMs"].get<int64_t>(), 60'000);
+
+  httplib::Result metrics = Client().Get("/metrics");
+  ASSERT_TRUE(metrics);
+  EXPECT_THAT(metrics->body, HasSubstr("vantorix_leader{host=\"beta\"} 1\n"));
+  EXPECT_THAT(metrics->body,
+              HasSubstr("vantorix_leader{host=\"" + PrometheusLabelValue(HostName()) + "\"} 0\n"));
+  EXPECT_THAT(metrics->body, Not(HasSubstr("gamma"))) << "a gone member has no series";
 }
 
 TEST_F(ConsoleServerTest, AWrongPasswordIsRefusedAndRepeatedFailuresWait) {

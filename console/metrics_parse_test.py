@@ -7,6 +7,7 @@ label value as the parser reads them; then once more over TLS with a certificate
 made for the test, where the session cookie must be Secure.
 """
 import os
+import socket
 import ssl
 import subprocess
 import sys
@@ -107,10 +108,13 @@ def main():
     for name in ["vantorix_service_up", "vantorix_jobs_today", "vantorix_job_last_result",
                  "vantorix_job_last_start_timestamp_seconds",
                  "vantorix_job_last_end_timestamp_seconds", "vantorix_job_held",
-                 "vantorix_job_running"]:
+                 "vantorix_job_running", "vantorix_leader"]:
         assert name in families, (name, sorted(families))
         assert families[name].type == "gauge", (name, families[name].type)
     assert families["vantorix_service_up"].samples[0].value == 0
+    # A home of its own: this machine alone, not leading while its service is down.
+    leaders = [(s.labels["host"], s.value) for s in families["vantorix_leader"].samples]
+    assert leaders == [(socket.gethostname(), 0)], leaders
     # The runs of all jobs: counters and a histogram the parser reads as such (no history yet: 0).
     # The parser names counter families without their _total suffix.
     assert families["vantorix_job_runs"].type == "counter", sorted(families)

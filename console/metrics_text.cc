@@ -100,6 +100,12 @@ std::string MetricsText(const ServiceMetrics& metrics) {
            "When the service last started, in Unix time");
     Sample(out, "vantorix_service_last_start_timestamp_seconds", "", *metrics.last_start);
   }
+  Family(out, "vantorix_leader",
+         "1 for the host that is the job group's active service, 0 for a standby or a stopped "
+         "service");
+  for (const auto& [host, leads] : metrics.leaders) {
+    Counted(out, "vantorix_leader", "host", host, leads ? 1 : 0);
+  }
   Family(out, "vantorix_jobs_today", "Jobs of the group that ran today or are planned for today");
   Sample(out, "vantorix_jobs_today", "", metrics.jobs_today);
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -28,6 +29,8 @@ struct ServiceMetrics {
   bool suspended = false;
   std::optional<int64_t> last_start;
   int jobs_today = 0;
+  // Each host of the group that is not gone, and whether it leads the group.
+  std::vector<std::pair<std::string, bool>> leaders;
   std::vector<JobMetrics> jobs;
 };
 

@@ -91,5 +91,18 @@ TEST(MetricsTextTest, RunsAreCountedByResultAndReasonAndTheirDurationsFormAHisto
   EXPECT_THAT(text, HasSubstr("vantorix_job_duration_seconds_count 4\n"));
 }
 
+TEST(MetricsTextTest, EachHostSaysWhetherItLeadsTheGroup) {
+  ServiceMetrics metrics;
+  metrics.leaders = {{"db-host \"a\"", true}, {"beta", false}};
+  std::string text = MetricsText(metrics);
+  EXPECT_THAT(text, HasSubstr("# HELP vantorix_leader 1 for the host that is the job group's "
+                              "active service, 0 for a standby or a stopped service\n"
+                              "# TYPE vantorix_leader gauge\n"
+                              "vantorix_leader{host=\"db-host \\\"a\\\"\"} 1\n"
+                              "vantorix_leader{host=\"beta\"} 0\n"));
+  EXPECT_THAT(MetricsText(ServiceMetrics{}), HasSubstr("# TYPE vantorix_leader gauge\n"))
+      << "the family is there when no host is";
+}
+
 }  // namespace
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include "ctl/export_file.h"
 #include "ctl/job_group_target.h"
 #include "ctl/json_text.h"
+#include "ctl/mailbox_client.h"
 #include "ctl/reg_commands.h"
 #include "followup/job_list_files.h"
 #include "jobs/system/text_file_lines.h"
@@ -134,6 +135,7 @@ ServiceStatus JobCommands::ReadStatus() {
   result.group = context.job_group;
   result.interface_on = SafeReadValue(root, "Config", values::kAllowSvcAPIInterface);
   result.suspended = result.running && service_value("bJobsSuspended") == "1";
+  result.hosts = ReadServiceHosts(home_, result.group, ServiceRuns(root), own_host_);
   for (const std::string& job : jobs) {
     JobStatusRow row;
     row.name = SafeReadValue(group, job, values::kJobName);
@@ -160,10 +162,13 @@ int JobCommands::Status(bool json) {
     out_ << "{\"service\": {\"state\": " << JsonText(active)
          << ", \"lastStart\": " << JsonText(status.last_start)
          << ", \"lastEnd\": " << JsonText(status.last_end)
-         << "}, \"group\": " << JsonText(status.group) << ", \"jobs\": [";
+         << "}, \"group\": " << JsonText(status.group)
+         << ", \"hosts\": " << HostsJson(status.hosts).dump()
+         << ", \"hostsError\": " << JsonText(status.hosts.error) << ", \"jobs\": [";
   } else {
     out_ << "service: " << active << ", last start " << status.last_start << ", last end "
          << status.last_end << "\ngroup: " << status.group << "\n";
+    WriteHostLines(status.hosts, out_);
   }
   bool first = true;
   for (const JobStatusRow& row : status.jobs) {

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "ctl/service_hosts.h"
 #include "platform/clock.h"
 #include "platform/hive_set.h"
+#include "platform/host_name.h"
 
 namespace vx {
 
@@ -33,6 +35,8 @@ struct ServiceStatus {
   bool interface_on = false;
   // NT Service's bJobsSuspended: the service starts no job until resumed.
   bool suspended = false;
+  // What each host of the group does.
+  ServiceHosts hosts;
   std::vector<JobStatusRow> jobs;
 };
 
@@ -53,6 +57,9 @@ class JobCommands {
   int Status(bool json);
   // What Status shows.
   ServiceStatus ReadStatus();
+  // The host name that marks this machine's row among the hosts (by default
+  // the machine's name; a service started with another name is told so).
+  void set_own_host(std::string name) { own_host_ = std::move(name); }
 
  private:
   std::string home_;
@@ -60,6 +67,7 @@ class JobCommands {
   Clock* clock_;
   std::ostream& out_;
   std::ostream& err_;
+  std::string own_host_ = HostName();
 };
 
 }  // namespace vx

@@ -60,14 +60,23 @@ TEST(JobCommandsTest, StatusListsTheServiceAndEachJob) {
   fixture.Set("Config", {{"bWriteJobStatusFile", "1"}, {"sJobStatusFile", status_file}});
   FakeClock clock(At(2002, 4, 15, 10, 0, 0));
   std::ostringstream text, json, err;
-  JobCommands(fixture.home(), &fixture.hives(), &clock, text, err).Status(false);
-  JobCommands(fixture.home(), &fixture.hives(), &clock, json, err).Status(true);
+  JobCommands text_status(fixture.home(), &fixture.hives(), &clock, text, err);
+  text_status.set_own_host("alpha");
+  text_status.Status(false);
+  JobCommands json_status(fixture.home(), &fixture.hives(), &clock, json, err);
+  json_status.set_own_host("alpha");
+  json_status.Status(true);
   EXPECT_THAT(text.str(), HasSubstr("service: running, last start 2002-04-15 09:00:00 am"));
+  // The flag says running, but no process of the service lives: the host is not active.
+  EXPECT_THAT(text.str(), HasSubstr("\ngroup: Default\nhost alpha: stopped (this machine)\n"));
   EXPECT_THAT(text.str(), HasSubstr("Backup\tstatus hold\thold 1\tlast start -\t"
                                     "last end 2002-04-15 09:30:00 am\tlast result failed\n"));
   EXPECT_EQ(json.str(),
             "{\"service\": {\"state\": \"running\", \"lastStart\": \"2002-04-15 09:00:00 am\", "
-            "\"lastEnd\": \"still active\"}, \"group\": \"Default\", \"jobs\": [{\"name\": "
+            "\"lastEnd\": \"still active\"}, \"group\": \"Default\", \"hosts\": "
+            "[{\"epoch\":0,\"gone\":false,\"host\":\"alpha\",\"lastSeenMs\":null,\"own\":true,"
+            "\"pid\":0,\"role\":\"stopped\",\"since\":\"\"}], \"hostsError\": \"\", "
+            "\"jobs\": [{\"name\": "
             "\"Backup\", \"status\": \"hold\", \"hold\": \"1\", \"lastStart\": \"\", \"lastEnd\": "
             "\"2002-04-15 09:30:00 am\", \"lastResult\": \"failed\"}]}\n");
 }

@@ -175,6 +175,10 @@ int main(int argc, char** argv) {
   service->require_subcommand(1);
   CLI::App* status = service->add_subcommand("status", "Show the service and its jobs");
   status->add_flag("--json", json, "One JSON object, for scripts");
+  std::string own_host;
+  status->add_option("--host-name", own_host,
+                     "The name this machine's service announces itself by, when not the "
+                     "machine's name (vxsvc --host-name)");
   mailbox_command(service, "suspend", "Start no jobs until resume", 2);
   mailbox_command(service, "resume", "Start jobs again", 3);
   mailbox_command(service, "group", "Switch the job group (at the next rebuild)", 12)
@@ -363,6 +367,7 @@ int main(int argc, char** argv) {
     vx::JobCommands jobs(home, &hives, &clock, std::cout, std::cerr);
     if (import_jobs->parsed()) return jobs.Import(jobs_file, replace);
     if (export_jobs->parsed()) return jobs.Export(jobs_file);
+    if (!own_host.empty()) jobs.set_own_host(own_host);
     return jobs.Status(json);
   }
   if (job_runs->parsed() || job_output->parsed() || runs_cmd->parsed()) {
