@@ -80,7 +80,7 @@ constexpr const char* kAlive =
     "SELECT count(*)::text, count(*)::text FROM stamped";
 
 constexpr const char* kStamp =
-    "SELECT alive_ms::text FROM vx_cluster_epochs WHERE job_group = $1::bytea";
+    "SELECT epoch::text, alive_ms::text FROM vx_cluster_epochs WHERE job_group = $1::bytea";
 
 constexpr const char* kClaimed =
     "SELECT job, due_ms::text FROM vx_run_ledger"
@@ -174,16 +174,19 @@ RunLedger::Claim RunLedger::Alive(int64_t now_ms) {
   return Run(kAlive, {Bytes(group_), Number(epoch_), Number(now_ms)});
 }
 
-bool RunLedger::LeaderStamp(std::optional<int64_t>* alive_ms) {
+bool RunLedger::GroupState(int64_t* epoch, std::optional<int64_t>* alive_ms) {
   if (!Connect()) return false;
   PgResult result(Exec(conn_, kStamp, {Bytes(group_)}));
   if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
     last_error_ = PgMessage(PQerrorMessage(conn_));
     return false;
   }
+  *epoch = 0;
   alive_ms->reset();
-  if (PQntuples(result.get()) == 1 && !PQgetisnull(result.get(), 0, 0)) {
-    *alive_ms = std::strtoll(Field(result.get(), 0, 0).c_str(), nullptr, 10);
+  if (PQntuples(result.get()) != 1) return true;
+  *epoch = std::strtoll(Field(result.get(), 0, 0).c_str(), nullptr, 10);
+  if (!PQgetisnull(result.get(), 0, 1)) {
+    *alive_ms = std::strtoll(Field(result.get(), 0, 1).c_str(), nullptr, 10);
   }
   return true;
 }

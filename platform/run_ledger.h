@@ -69,9 +69,9 @@ class RunLedger {
   // included), as (job, due_ms); false when the server could not be asked.
   bool Claimed(int64_t from_ms, int64_t to_ms, std::set<std::pair<std::string, int64_t>>* claimed);
 
-  // The group's last stamped pass (nullopt: none yet); false when the server
-  // could not be asked.
-  bool LeaderStamp(std::optional<int64_t>* alive_ms);
+  // The group's epoch (0: none taken yet) and its leader's last stamped pass
+  // (nullopt: none); false when the server could not be asked.
+  bool GroupState(int64_t* epoch, std::optional<int64_t>* alive_ms);
 
   int64_t epoch() const { return epoch_; }
   const std::string& last_error() const { return last_error_; }

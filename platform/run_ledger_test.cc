@@ -75,6 +75,11 @@ TEST_F(RunLedgerTest, ATakeoverReadsWhatTheLeaderBeforeClaimedAndWhenItLastPasse
   ASSERT_EQ(old_leader.Alive(5'000), Claim::kClaimed) << old_leader.last_error();
 
   RunLedger new_leader = Make("Default");
+  int64_t epoch = 0;
+  std::optional<int64_t> alive;
+  ASSERT_TRUE(new_leader.GroupState(&epoch, &alive)) << new_leader.last_error();
+  EXPECT_EQ(epoch, 1);
+  EXPECT_EQ(alive, 5'000) << "a standby sees the leader's last pass";
   ASSERT_TRUE(new_leader.TakeEpoch("host-b", 9'000, &taken)) << new_leader.last_error();
   EXPECT_EQ(taken.epoch, 2);
   ASSERT_TRUE(taken.previous_alive_ms);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/cluster_members.h"
+#include "platform/own_process.h"
+#include "platform/postgres_connection.h"
+
 namespace vx {
 namespace {
 
@@ -14,7 +18,10 @@ constexpr int64_t kTryEveryMs = 1000;
 Leadership::Leadership(StoreConfig config, std::string host)
     : config_(std::move(config)), host_(std::move(host)) {}
 
+Leadership::~Leadership() { PQfinish(members_conn_); }
+
 void Leadership::SetGroup(const std::string& group, int timer_interval_ms) {
+  group_ = group;
   int stall_ms = std::max(kLeastStallMs, 3 * timer_interval_ms);
   lock_ = std::make_unique<LeaderLock>(config_.connection, config_.password_file, group, stall_ms);
   ledger_ = std::make_unique<RunLedger>(config_.connection, config_.password_file, group);
@@ -80,13 +87,40 @@ bool Leadership::NoLeaderTakesCommands(bool pending, int64_t monotonic_ms) {
     return false;
   }
   std::optional<int64_t> alive;
-  if (!ledger_->LeaderStamp(&alive)) return false;
+  int64_t epoch = 0;
+  if (!ledger_->GroupState(&epoch, &alive)) return false;
   if (!pending_since_ms_ || alive != alive_seen_) {
     pending_since_ms_ = monotonic_ms;
     alive_seen_ = alive;
     return false;
   }
   return monotonic_ms - *pending_since_ms_ >= kStandbyAnswerMs;
+}
+
+bool Leadership::Announce(int64_t monotonic_ms) {
+  if (announced_ms_ && monotonic_ms - *announced_ms_ < kTryEveryMs) return true;
+  announced_ms_ = monotonic_ms;
+  if (members_conn_ == nullptr || PQstatus(members_conn_) != CONNECTION_OK) {
+    PQfinish(members_conn_);
+    members_conn_ =
+        PgConnect(config_.connection, config_.password_file, "vantorix-member",
+                  {{"connect_timeout", "3"}, {"tcp_user_timeout", "3000"}}, &last_error_);
+    if (members_conn_ == nullptr) return false;
+  }
+  std::optional<int64_t> alive;
+  if (leading_) {
+    group_epoch_ = takeover_.epoch;
+  } else {
+    // A standby names the group's epoch; the one it knew when the server cannot say.
+    int64_t epoch = 0;
+    if (ledger_->GroupState(&epoch, &alive)) group_epoch_ = epoch;
+  }
+  ClusterMember me;
+  me.host = host_;
+  me.pid = CurrentProcess().pid;
+  me.role = leading_ ? "active" : "standby";
+  me.epoch = group_epoch_;
+  return AnnounceMember(members_conn_, group_, me, &last_error_);
 }
 
 void Leadership::StepDown(const std::string& why) {

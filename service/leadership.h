@@ -10,6 +10,8 @@
 #include "platform/run_ledger.h"
 #include "platform/store_config.h"
 
+struct pg_conn;
+
 namespace vx {
 
 // One service of a job group whose store is on a PostgreSQL server: several
@@ -30,6 +32,9 @@ class Leadership {
 
   // `host` names this service among the group's.
   Leadership(StoreConfig config, std::string host);
+  ~Leadership();
+  Leadership(const Leadership&) = delete;
+  Leadership& operator=(const Leadership&) = delete;
 
   // The job group and the service's timer interval, once they are read;
   // before the first TryTakeOver.
@@ -48,6 +53,11 @@ class Leadership {
   // A standby with a command waiting in the mailbox (`pending`): true once it
   // has waited kStandbyAnswerMs while no leader stamped a pass.
   bool NoLeaderTakesCommands(bool pending, int64_t monotonic_ms);
+  // Every pass, leader or standby: at most once a second, this service's row
+  // in the group's members table (its role and epoch, a standby's the
+  // group's), on a connection of its own. False with last_error() when the
+  // server could not take it.
+  bool Announce(int64_t monotonic_ms);
 
   bool leading() const { return leading_; }
   const std::string& host() const { return host_; }
@@ -61,6 +71,7 @@ class Leadership {
 
   StoreConfig config_;
   std::string host_;
+  std::string group_;
   std::unique_ptr<LeaderLock> lock_;
   std::unique_ptr<RunLedger> ledger_;
   bool leading_ = false;
@@ -71,6 +82,10 @@ class Leadership {
   // stamp it saw then.
   std::optional<int64_t> pending_since_ms_;
   std::optional<int64_t> alive_seen_;
+  // The members table's connection, and the last announcement.
+  pg_conn* members_conn_ = nullptr;
+  std::optional<int64_t> announced_ms_;
+  int64_t group_epoch_ = 0;
 };
 
 }  // namespace vx

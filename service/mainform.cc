@@ -169,6 +169,9 @@ void TMainform::Tick() {
       context_.log.Log(error.what(), "");
     }
   }
+  // What each service of the group does, for vxctl, the console and /metrics;
+  // after the pass, so that no start waits for it.
+  if (leadership_ != nullptr) leadership_->Announce(context_.clock->Read().monotonic_ms);
   if (context_.runs != nullptr) context_.runs->Pass(WallMilliseconds(context_.clock->Now()));
   LogWebhookReports(context_);
   ReportToServiceManager(notifier_.watchdog_usec() > 0 ? "WATCHDOG=1" : "");

@@ -1,5 +1,6 @@
 #include "testing/service_group.h"
 
+#include "platform/cluster_members.h"
 #include "platform/hive_set.h"
 #include "platform/postgres_connection.h"
 #include "platform/store_config.h"
@@ -80,6 +81,20 @@ std::optional<GroupLeader> ServiceGroup::WaitForLeader(int64_t after, int timeou
       },
       timeout_ms);
   return passed ? found : std::nullopt;
+}
+
+std::string ServiceGroup::Members() const {
+  std::vector<ClusterMember> members;
+  std::string error;
+  StoreConfig config{StoreConfig::Backend::kPostgresql, server_->ConnectionString(database_), ""};
+  if (!ReadStoreMembers(config, "Default", &members, &error)) return "";
+  std::string text;
+  for (const ClusterMember& member : members) {
+    if (member.gone) continue;
+    text += (text.empty() ? "" : ", ") + member.host + " " + member.role + " " +
+            std::to_string(member.epoch);
+  }
+  return text;
 }
 
 std::string ServiceGroup::Logs() const {

@@ -59,6 +59,10 @@ class ServiceGroup {
   // it took over; nullopt on timeout.
   std::optional<GroupLeader> WaitForLeader(int64_t after, int timeout_ms) const;
 
+  // "host-0 active 2" per member of the group as the members table shows
+  // them, gone ones left out; "" when the table cannot be read.
+  std::string Members() const;
+
   // Every service's job log and standard error, for a failure message.
   std::string Logs() const;
 

@@ -284,6 +284,10 @@ TEST_F(GroupTest, AStalledLeaderWokenAfterTheTakeoverStartsNothing) {
   auto started = lines();
   ASSERT_TRUE(WaitUntil([&] { return lines() >= started + 3; }, 30'000)) << group_->Logs();
   EXPECT_EQ(runs_of_the_old_leader(), before) << group_->Logs();
+  // Each says what it does now.
+  EXPECT_TRUE(
+      WaitUntil([&] { return group_->Members() == "host-1 active 2, host-0 standby 2"; }, 10'000))
+      << group_->Members();
   for (int i = 0; i < group_->size(); ++i) group_->Service(i).Signal(SIGTERM);
   for (int i = 0; i < group_->size(); ++i) {
     EXPECT_EQ(group_->Service(i).Wait(30'000), 0) << group_->Service(i).Stderr();
