@@ -16,7 +16,11 @@ MissedWhileDown::MissedWhileDown(const std::string& home, HiveSet* hives, RunRec
 MissedWhileDown::MissedWhileDown(const std::string& home, HiveSet* hives, RunRecorder* runs,
                                  int64_t from_ms, LocalDateTime now,
                                  std::set<std::pair<std::string, int64_t>> claimed)
-    : runs_(runs), reason_("takeover"), claimed_(std::move(claimed)) {
+    : runs_(runs),
+      reason_("takeover"),
+      claimed_(std::move(claimed)),
+      // The takeover's own second is the new leader's to serve.
+      until_ms_(WallMilliseconds(now) - now.millisecond) {
   CopyFrom(home, hives, from_ms, now);
 }
 
@@ -41,7 +45,7 @@ void MissedWhileDown::Begin() {
     std::vector<RunRow> missed;
     for (const PlannedStart& start : starts) {
       int64_t due_ms = WallMilliseconds(start.at) - start.at.millisecond;
-      if (claimed_.contains({start.job, due_ms})) continue;
+      if (claimed_.contains({start.job, due_ms}) || due_ms >= until_ms_) continue;
       missed.push_back(RunRow{.job = start.job,
                               .trigger = start.why,
                               .due_ms = due_ms,

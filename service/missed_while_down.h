@@ -2,6 +2,7 @@
 #define VANTORIX_SERVICE_MISSED_WHILE_DOWN_H_
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -56,6 +57,8 @@ class MissedWhileDown {
   RunRecorder* runs_;
   const char* reason_;
   std::set<std::pair<std::string, int64_t>> claimed_;
+  // Due times from here on are not looked at.
+  int64_t until_ms_ = std::numeric_limits<int64_t>::max();
   std::unique_ptr<PlanCopy> copy_;
   LocalDateTime from_;
   int64_t seconds_ = 0;
