@@ -121,7 +121,8 @@ bool TMainform::LeadsThisPass() {
                    "");
   standby_ = false;
   if (on_takeover_) on_takeover_(taken);
-  // The group's store was the leader before's: everything kept is read again.
+  // Today's list is built from the group's jobs as the store holds them now,
+  // not as this service last saw them.
   Lead();
   return true;
 }
