@@ -234,9 +234,12 @@ bool HiveDatabase::UpdateValue(std::string_view path, const RegValue& value) {
   if (!BeginWrite()) return false;
   Key* key = Find(tidy);
   if (key == nullptr) return EndWrite(false);
-  // A missing key is no failed write: a batch around it still commits.
+  // A missing key is no failed write: a batch or pass around it goes on as it was.
   if (!key->exists) {
-    EndWrite(true);
+    if (!in_batch_ && !in_snapshot_ && passes_ == 0) {
+      backend_->Rollback();
+      open_ = Held::kNone;
+    }
     return false;
   }
   return EndWrite(Store(tidy, key, value));
