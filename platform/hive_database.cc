@@ -225,18 +225,39 @@ bool HiveDatabase::WriteValue(std::string_view path, const RegValue& value) {
     if (ok) KeepCreated(levels);
   }
   if (!ok) return EndWrite(false);
+  return EndWrite(Store(tidy, key, value));
+}
+
+bool HiveDatabase::UpdateValue(std::string_view path, const RegValue& value) {
+  std::string storage;
+  std::string_view tidy = TidyKeyPath(path, &storage);
+  if (!BeginWrite()) return false;
+  Key* key = Find(tidy);
+  if (key == nullptr) return EndWrite(false);
+  // A missing key is no failed write: a batch or pass around it goes on as it was.
+  if (!key->exists) {
+    if (!in_batch_ && !in_snapshot_ && passes_ == 0) {
+      backend_->Rollback();
+      open_ = Held::kNone;
+    }
+    return false;
+  }
+  return EndWrite(Store(tidy, key, value));
+}
+
+bool HiveDatabase::Store(std::string_view path, Key* key, const RegValue& value) {
   auto [stored, added] = key->values.try_emplace(value.name, value);
   // Inside the transaction what is kept is what the hive holds: a value written
   // again as it is (a job's last status, today's date) costs no statement.
   if (!added && stored->second.type == value.type && stored->second.data == value.data) {
-    return EndWrite(true);
+    return true;
   }
-  ok = backend_->WriteValue(ToLowerAscii(tidy), value);
+  bool ok = backend_->WriteValue(ToLowerAscii(path), value);
   if (ok && !added) {
     stored->second.type = value.type;
     stored->second.data = value.data;
   }
-  return EndWrite(ok);
+  return ok;
 }
 
 bool HiveDatabase::DeleteValue(std::string_view path, std::string_view name) {

@@ -63,6 +63,11 @@ class HiveDatabase {
   const RegValue* FindValue(std::string_view path, std::string_view name);
   // Creates the key levels as needed. An existing value keeps its name's case.
   bool WriteValue(std::string_view path, const RegValue& value);
+  // The same into a key that exists: false, and nothing written, when it does
+  // not. The key is looked for under the write lock, so no other writer
+  // removes it in between. Inside a pass the write joins the pass's
+  // transaction like any other.
+  bool UpdateValue(std::string_view path, const RegValue& value);
   // True also when the value was missing; false when the key is missing.
   bool DeleteValue(std::string_view path, std::string_view name);
 
@@ -136,6 +141,9 @@ class HiveDatabase {
   // After a write: commits and syncs when no pass, batch or snapshot holds
   // the transaction. A failed write forgets what is kept.
   bool EndWrite(bool ok);
+  // Writes `value` into the kept `key` (at the tidy `path`) and the backend;
+  // false when the backend failed.
+  bool Store(std::string_view path, Key* key, const RegValue& value);
   // Marks `levels` and each key above them as existing.
   void KeepCreated(const std::vector<std::string>& levels);
   bool Commit();

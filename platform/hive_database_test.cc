@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/postgres_hive_backend.h"
+#include "platform/sqlite_hive_backend.h"
 #include "testing/postgres_server.h"
 #include "testing/temp_dir.h"
 
@@ -44,10 +45,14 @@ class HiveDatabaseTest : public ::testing::TestWithParam<Backend> {
   // Another connection to the test's hive, or to the hive `name` of the same place.
   std::unique_ptr<HiveDatabase> Open(bool create, std::string* error,
                                      const std::string& name = "HKEY_LOCAL_MACHINE") {
-    if (GetParam() == Backend::kSqlite)
-      return HiveDatabase::Open(dir_.File(name + ".db"), create, error);
-    auto backend = OpenPostgresHive(server_->ConnectionString(), "", name + suffix_, create, error);
+    auto backend = OpenBackend(create, error, name);
     return backend == nullptr ? nullptr : std::make_unique<HiveDatabase>(std::move(backend));
+  }
+  std::unique_ptr<HiveBackend> OpenBackend(bool create, std::string* error,
+                                           const std::string& name = "HKEY_LOCAL_MACHINE") {
+    if (GetParam() == Backend::kSqlite)
+      return OpenSqliteHive(dir_.File(name + ".db"), create, error);
+    return OpenPostgresHive(server_->ConnectionString(), "", name + suffix_, create, error);
   }
   TempDir dir_;
   PostgresServer* server_ = nullptr;
@@ -254,6 +259,76 @@ TEST_P(HiveDatabaseTest, ANestedPassCommitsTheOuterPassesWritesFirst) {
   EXPECT_TRUE(other->ReadValue("P", "pass"));
   EXPECT_FALSE(other->ReadValue("P", "batch"));
   EXPECT_FALSE(hive_->ReadValue("P", "batch"));
+}
+
+// A backend that counts the commits reaching it.
+class CommitCounter : public HiveBackend {
+ public:
+  CommitCounter(std::unique_ptr<HiveBackend> inner, int* commits)
+      : inner_(std::move(inner)), commits_(commits) {}
+  bool ReadKey(std::string_view path, bool* exists, std::vector<RegValue>* values) override {
+    return inner_->ReadKey(path, exists, values);
+  }
+  std::vector<std::string> ListSubkeys(std::string_view path) override {
+    return inner_->ListSubkeys(path);
+  }
+  bool CreateKey(const std::vector<std::string>& levels) override {
+    return inner_->CreateKey(levels);
+  }
+  bool WriteValue(std::string_view path, const RegValue& value) override {
+    return inner_->WriteValue(path, value);
+  }
+  bool DeleteValue(std::string_view path, std::string_view name) override {
+    return inner_->DeleteValue(path, name);
+  }
+  bool DeleteTree(std::string_view path) override { return inner_->DeleteTree(path); }
+  bool Begin(Transaction kind) override { return inner_->Begin(kind); }
+  bool Commit() override {
+    ++*commits_;
+    return inner_->Commit();
+  }
+  void Rollback() override { inner_->Rollback(); }
+  bool Sync() override { return inner_->Sync(); }
+  std::optional<int64_t> ChangeCounter() override { return inner_->ChangeCounter(); }
+  const std::string& last_error() const override { return inner_->last_error(); }
+
+ private:
+  std::unique_ptr<HiveBackend> inner_;
+  int* commits_;
+};
+
+// What the service records at a job's start and end: values written only into
+// the job's key if it is still there, in the pass's one commit.
+TEST_P(HiveDatabaseTest, UpdatesGoOnlyIntoKeysThatExistAndJoinThePassesCommit) {
+  std::string error;
+  ASSERT_TRUE(hive_->WriteValue("Jobs\\A", Text("sJobName", "A")));
+  int commits = 0;
+  auto backend = OpenBackend(false, &error);
+  ASSERT_NE(backend, nullptr) << error;
+  HiveDatabase service(std::make_unique<CommitCounter>(std::move(backend), &commits));
+
+  service.BeginPass();
+  EXPECT_TRUE(service.UpdateValue("Jobs\\A", Text("sLastEndDate", "2026-12-17")));
+  EXPECT_TRUE(service.UpdateValue("Jobs\\A", Text("sLastStartDate", "2026-12-17")));
+  EXPECT_TRUE(service.UpdateValue("Jobs\\A", Text("sLastStartTime", "06:00:01 am")));
+  EXPECT_FALSE(service.UpdateValue("Jobs\\Gone", Text("sLastStartDate", "2026-12-17")));
+  EXPECT_EQ(commits, 0);
+  EXPECT_FALSE(hive_->ReadValue("Jobs\\A", "sLastStartDate")) << "not committed yet";
+  EXPECT_TRUE(service.CommitWrites());
+  EXPECT_EQ(commits, 1) << "one commit for all of them";
+  EXPECT_TRUE(hive_->ReadValue("Jobs\\A", "sLastStartTime"));
+  EXPECT_FALSE(hive_->KeyExists("Jobs\\Gone"));
+
+  // Removed by another connection inside the pass: not created again.
+  ASSERT_TRUE(hive_->DeleteTree("Jobs\\A"));
+  EXPECT_FALSE(service.UpdateValue("Jobs\\A", Text("sLastEndDate", "2026-12-18")));
+  service.EndPass();
+  EXPECT_FALSE(hive_->KeyExists("Jobs\\A"));
+
+  // Outside a pass an update is committed before it returns.
+  ASSERT_TRUE(hive_->WriteValue("Jobs\\B", Text("sJobName", "B")));
+  EXPECT_TRUE(service.UpdateValue("Jobs\\B", Text("sLastStartStatus", "1")));
+  EXPECT_TRUE(hive_->ReadValue("Jobs\\B", "sLastStartStatus"));
 }
 
 TEST_P(HiveDatabaseTest, MissingHiveWithoutCreateFails) {

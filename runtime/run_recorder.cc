@@ -21,7 +21,11 @@ constexpr int kPruneBatch = 500;
 
 RunRecorder::RunRecorder(std::string home) : home_(std::move(home)), host_(HostName()) {}
 
-RunRecorder::~RunRecorder() = default;
+RunRecorder::~RunRecorder() {
+  if (db_ == nullptr || ends_.empty()) return;
+  BeginWithEnds();
+  db_->Commit();
+}
 
 bool RunRecorder::Open(std::string* error) {
   db_ = RunHistoryDatabase::Open(RunHistoryPath(home_), true, error);
@@ -55,7 +59,9 @@ void RunRecorder::Started(const RunRow& row) {
   if (db_ == nullptr) return;
   RunRow full = row;
   full.host = host_;
+  BeginWithEnds();
   db_->Insert(full);
+  db_->Commit();
   started_ms_[row.id] = row.start_ms;
   latest_[row.job] = std::move(full);
 }
@@ -73,12 +79,11 @@ void RunRecorder::Ended(const std::string& job, int64_t run_id, int64_t end_ms,
                         std::optional<int64_t> exit_code, const std::string& result,
                         bool has_output) {
   if (db_ == nullptr) return;
-  std::string error;
-  // Cut first: the end is written when the output is as it stays.
-  if (has_output)
-    TrimOutputFile(RunOutputPath(home_, job, run_id), settings_.output_cap_bytes, &error);
   auto started = started_ms_.find(run_id);
-  if (started == started_ms_.end()) return;
+  if (started == started_ms_.end()) {
+    if (has_output) TrimOutput(job, run_id);
+    return;
+  }
   double seconds = static_cast<double>(std::max<int64_t>(0, end_ms - started->second)) / 1000.0;
   started_ms_.erase(started);
   auto latest = latest_.find(job);
@@ -88,14 +93,24 @@ void RunRecorder::Ended(const std::string& job, int64_t run_id, int64_t end_ms,
     latest->second.exit_code = exit_code;
     latest->second.result = result;
   }
-  db_->Begin();
-  db_->End(run_id, end_ms, exit_code, result);
-  db_->AddToTotal(RunsTotalName(result), 1);
-  db_->AddToTotal(DurationBucketName(DurationBucket(seconds)), 1);
-  db_->AddToTotal(kDurationSumName, seconds);
-  db_->AddToTotal(kDurationCountName, 1);
-  db_->Commit();
+  ends_.push_back(PendingEnd{job, run_id, end_ms, exit_code, result, has_output, seconds});
   to_prune_.insert(job);
+}
+
+void RunRecorder::BeginWithEnds() {
+  // Cut first: the end is written when the output is as it stays.
+  for (const PendingEnd& end : ends_) {
+    if (end.has_output) TrimOutput(end.job, end.run_id);
+  }
+  db_->Begin();
+  for (const PendingEnd& end : ends_) {
+    db_->End(end.run_id, end.end_ms, end.exit_code, end.result);
+    db_->AddToTotal(RunsTotalName(end.result), 1);
+    db_->AddToTotal(DurationBucketName(DurationBucket(end.seconds)), 1);
+    db_->AddToTotal(kDurationSumName, end.seconds);
+    db_->AddToTotal(kDurationCountName, 1);
+  }
+  ends_.clear();
 }
 
 void RunRecorder::Missed(const std::string& job, const std::string& trigger, int64_t due_ms,
@@ -113,7 +128,7 @@ void RunRecorder::Missed(const std::string& job, const std::string& trigger, int
              .due_ms = due_ms,
              .result = "missed",
              .reason = reason};
-  db_->Begin();
+  BeginWithEnds();
   db_->Insert(row);
   db_->AddToTotal(MissedTotalName(reason), 1);
   db_->Commit();
@@ -134,6 +149,10 @@ void RunRecorder::TrimOutput(const std::string& job, int64_t run_id) {
 
 void RunRecorder::Pass(int64_t now_ms) {
   if (db_ == nullptr) return;
+  if (!ends_.empty()) {
+    BeginWithEnds();
+    db_->Commit();
+  }
   if (has_delivered_.load(std::memory_order_acquire)) {
     std::vector<RunRow> missed;
     {
@@ -153,7 +172,7 @@ void RunRecorder::Pass(int64_t now_ms) {
 
 void RunRecorder::Prune(int64_t now_ms) {
   pruned_ms_ = now_ms;
-  db_->Begin();
+  BeginWithEnds();
   std::vector<RunRow> removed =
       db_->PruneBefore(now_ms - int64_t{settings_.keep_days} * kDayMs, kPruneBatch);
   for (const std::string& job : to_prune_) {

@@ -63,8 +63,10 @@ class RunRecorder {
   // the file is cut to the cap and its row names it.
   void NameOutput(const std::string& job, int64_t run_id, const std::string& path);
   // A run has ended: its end, exit code and result, the totals, and the
-  // output file cut to the cap. The job's runs beyond the kept count are
-  // removed by the next minute's Pass, away from the run's own pass.
+  // output file cut to the cap. Written with the next row (a start, so that
+  // a program due in the same pass is not kept waiting for it) or at the
+  // pass's end (Pass), whichever comes first. The job's runs beyond the kept
+  // count are removed by the next minute's Pass, away from the run's own pass.
   void Ended(const std::string& job, int64_t run_id, int64_t end_ms,
              std::optional<int64_t> exit_code, const std::string& result, bool has_output);
   // A due time passed without a start. The same job and due time is recorded
@@ -74,8 +76,8 @@ class RunRecorder {
   // Keeps a running program's output within the cap.
   void TrimOutput(const std::string& job, int64_t run_id);
 
-  // Once a pass: notes that the service runs (every kAliveEveryMs), removes
-  // (once a minute) runs older than the kept days and those beyond the kept
+  // Once a pass: writes the ends not written yet, notes that the service runs (every
+  // kAliveEveryMs), removes (once a minute) runs older than the kept days and those beyond the kept
   // count of the jobs that ran since, and writes the missed runs handed over
   // by Deliver.
   void Pass(int64_t now_ms);
@@ -95,6 +97,20 @@ class RunRecorder {
   static constexpr int64_t kAliveEveryMs = 1000;
 
  private:
+  // An end recorded but not written yet.
+  struct PendingEnd {
+    std::string job;
+    int64_t run_id = 0;
+    int64_t end_ms = 0;
+    std::optional<int64_t> exit_code;
+    std::string result;
+    bool has_output = false;
+    double seconds = 0;
+  };
+
+  // Cuts the outputs of the pending ends, begins a transaction and writes
+  // them into it; the caller adds its own writes and commits.
+  void BeginWithEnds();
   // Deletes the output files of removed rows, from their job and id only.
   void RemoveOutputs(const std::vector<RunRow>& removed);
   // Removes the runs beyond the kept days, and beyond the kept count of the
@@ -112,6 +128,7 @@ class RunRecorder {
   std::set<std::string> folders_made_;
   // Jobs with runs recorded since the last pruning.
   std::set<std::string> to_prune_;
+  std::vector<PendingEnd> ends_;
   // Start times of the runs not yet ended, by id.
   std::map<int64_t, int64_t> started_ms_;
   // The newest row of each job that ran or missed a due time, by job.

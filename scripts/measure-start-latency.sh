@@ -33,6 +33,59 @@ int main(void) {
 }
 C
 cc -O2 -static -o "$home/stamp" "$home/stamp.c"
+# What the kernel and the stamp need by themselves: the stamp started 30 times
+# the way the service starts a program (posix_spawn, signals reset, stdin from
+# /dev/null, both streams into a file, a working directory, no other files),
+# from a small program; the service's own share is the rest.
+cat > "$home/alone.c" <<'C'
+#define _GNU_SOURCE
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+extern char** environ;
+int main(int argc, char** argv) {
+  for (int i = 0; i < 30; ++i) {
+    int out = open(argv[2], O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+    int dir = open(argv[3], O_PATH | O_DIRECTORY | O_CLOEXEC);
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_init(&attr);
+    posix_spawn_file_actions_init(&actions);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, out, 2);
+    posix_spawn_file_actions_addfchdir_np(&actions, dir);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    char* args[] = {argv[1], NULL};
+    struct timespec before;
+    clock_gettime(CLOCK_REALTIME, &before);
+    pid_t pid;
+    if (posix_spawn(&pid, argv[1], &actions, &attr, args, environ) != 0) return 1;
+    waitpid(pid, NULL, 0);
+    char text[64] = {0};
+    pread(out, text, sizeof text - 1, 0);
+    printf("%.3f\n", (atof(text) - before.tv_sec - before.tv_nsec / 1e9) * 1000);
+    close(out);
+    close(dir);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    usleep(20000);
+  }
+  return 0;
+}
+C
+cc -O2 -o "$home/alone" "$home/alone.c"
 start=$(( $(date +%s) / 60 * 60 + 120 ))  # the minute after next
 {
   printf 'REGEDIT4\r\n\r\n'
@@ -58,7 +111,8 @@ kill "$pid"
 wait "$pid" || true
 # Each run's output is kept in a file of its own under runs/.
 cat "$home"/runs/*/*.log > "$home/ran/out.txt" 2>/dev/null || true
-python3 - "$home/ran/out.txt" "$start" "$minutes" "$home/stamp" <<'PY'
+"$home/alone" "$home/stamp" "$home/ran/alone.out" "$home" > "$home/ran/alone.txt"
+python3 - "$home/ran/out.txt" "$start" "$minutes" "$home/ran/alone.txt" <<'PY'
 import sys, statistics
 times = [float(line) for line in open(sys.argv[1]) if line.strip()]
 start, minutes = int(sys.argv[2]), int(sys.argv[3])
@@ -69,16 +123,7 @@ print(f"starts: {len(latencies)} of {len(expected)}; seconds without a start: {l
 if latencies:
     print(f"latency from the second boundary to the program running: median {statistics.median(latencies):.1f} ms, "
           f"worst {latencies[-1]:.1f} ms")
-# What the stamp program costs by itself on this machine (exec, loading, its
-# clock read), started the same way: the service's own share is the rest.
-import subprocess, time
-alone = []
-for _ in range(30):
-    before = time.time()
-    stamp = float(subprocess.run([sys.argv[4]], capture_output=True).stdout)
-    alone.append((stamp - before) * 1000)
-    time.sleep(0.02)
-alone.sort()
+alone = sorted(float(line) for line in open(sys.argv[4]))
 print(f"the stamp program alone, from its spawn to its stamp: median {statistics.median(alone):.1f} ms, "
       f"worst {alone[-1]:.1f} ms")
 PY

@@ -80,12 +80,9 @@ bool TBrellRegIniFile::Write(std::string_view section, std::string_view name,
     if (!database->KeyExists(path) && !KeyPathFault(path).empty()) return false;
     return database->WriteValue(path, stored);
   }
-  // The check and the write share one transaction, so no other writer comes in between: the
-  // batch's own, or the one the caller's batch or snapshot holds already.
-  bool own_batch = database->BeginBatch();
-  bool written = database->KeyExists(path) && database->WriteValue(path, stored);
-  if (own_batch) written = database->EndBatch(written) && written;
-  return written;
+  // Inside a pass this joins the pass's commit: a job's start or end values cost no commit of
+  // their own.
+  return database->UpdateValue(path, stored);
 }
 
 void TBrellRegIniFile::WriteNumber(std::string_view section, std::string_view name, int32_t value) {
