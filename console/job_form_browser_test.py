@@ -12,7 +12,7 @@ Saves console-new-job.png in SCREENSHOT_DIR.
 """
 import os
 
-from selenium.common.exceptions import StaleElementReferenceException
+from selenium.common.exceptions import StaleElementReferenceException, WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -88,9 +88,10 @@ def check_layout(driver, wait, url, width, height, pages):
 
 
 def scenario(driver, url, home):
-    # A page being left while it is read gives stale elements: read again.
+    # A page being left while it is read gives stale elements, and a read that
+    # meets the navigation itself is aborted by the browser: read again.
     wait = WebDriverWait(driver, browser_test.WAIT_S,
-                         ignored_exceptions=(StaleElementReferenceException,))
+                         ignored_exceptions=(StaleElementReferenceException, WebDriverException))
     url = url.rstrip("/")
     login = [("/login", "return !!document.querySelector('input[name=password]')")]
     for width, height in [(1280, 720), (390, 844)]:
