@@ -146,7 +146,8 @@ ApiReply RunHistoryApi::Timeline() {
 
   HiveSet hives(home_);
   std::ostringstream sink;
-  ServiceStatus status = JobCommands(home_, &hives, clock_, sink, sink).ReadStatus();
+  ServiceStatus status =
+      JobCommands(home_, &hives, clock_, sink, sink).ReadStatus(/*with_hosts=*/false);
   nlohmann::json jobs = nlohmann::json::array();
   for (const JobStatusRow& job : status.jobs) {
     DayTimeline::Row row = day.RowOf(job.name);

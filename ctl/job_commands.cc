@@ -114,7 +114,7 @@ int JobCommands::Export(const std::string& file) {
   return kExitOk;
 }
 
-ServiceStatus JobCommands::ReadStatus() {
+ServiceStatus JobCommands::ReadStatus(bool with_hosts) {
   ServiceContext context(clock_, home_);
   SetUp(context, hives_);
   TBrellRegIniFile root(context.source, kRootKey);
@@ -135,7 +135,8 @@ ServiceStatus JobCommands::ReadStatus() {
   result.group = context.job_group;
   result.interface_on = SafeReadValue(root, "Config", values::kAllowSvcAPIInterface);
   result.suspended = result.running && service_value("bJobsSuspended") == "1";
-  result.hosts = ReadServiceHosts(home_, result.group, ServiceRuns(root), own_host_);
+  if (with_hosts)
+    result.hosts = ReadServiceHosts(home_, result.group, ServiceRuns(root), own_host_);
   for (const std::string& job : jobs) {
     JobStatusRow row;
     row.name = SafeReadValue(group, job, values::kJobName);

@@ -56,7 +56,9 @@ class JobCommands {
   // The service's status values, then one line (or JSON object) per job.
   int Status(bool json);
   // What Status shows.
-  ServiceStatus ReadStatus();
+  // `with_hosts` false leaves the group's hosts unread (on a shared store that
+  // is a connection of its own), for readers that show only the jobs.
+  ServiceStatus ReadStatus(bool with_hosts = true);
   // The host name that marks this machine's row among the hosts (by default
   // the machine's name; a service started with another name is told so).
   void set_own_host(std::string name) { own_host_ = std::move(name); }
